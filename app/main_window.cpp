@@ -55,6 +55,17 @@ private:
     QMdiArea* area_;
 };
 
+// The items of a menu and of its sub-menus.
+QList<QAction*> itemsOf(const QMenu* menu) {
+    QList<QAction*> items;
+    for (QAction* a : menu->actions())
+        if (a->menu())
+            items << itemsOf(a->menu());
+        else if (!a->isSeparator())
+            items << a;
+    return items;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(EngineContext& context, QWidget* parent)
@@ -192,6 +203,7 @@ void MainWindow::showMenusInFront() {
         for (const QPointer<QMenu>& menu : childMenus_.value(front->widget()))
             if (menu)
                 wanted << menu->menuAction();
+    keepOwnShortcuts(wanted);
     if (wanted.isEmpty())
         wanted = ownMenus_;
     QMenuBar* bar = menuBar();
@@ -202,13 +214,37 @@ void MainWindow::showMenusInFront() {
     bar->addActions(wanted);
 }
 
+void MainWindow::keepOwnShortcuts(const QList<QAction*>& childMenus) {
+    // While a window's own menus show in place of the main window's, the main window's
+    // items keep their keys, but for the keys the window's own items take.
+    QList<QKeySequence> taken;
+    for (const QAction* menu : childMenus)
+        for (const QAction* item : itemsOf(menu->menu()))
+            if (!item->shortcut().isEmpty())
+                taken << item->shortcut();
+    for (const QAction* menu : std::as_const(ownMenus_))
+        for (QAction* item : itemsOf(menu->menu())) {
+            if (item->shortcut().isEmpty())
+                continue;
+            const bool kept = !childMenus.isEmpty() && !taken.contains(item->shortcut());
+            if (kept && !actions().contains(item))
+                addAction(item);
+            else if (!kept && actions().contains(item))
+                removeAction(item);
+        }
+}
+
 void MainWindow::activateChild(QWidget* window) {
-    for (QMdiSubWindow* sub : mdi_->subWindowList())
-        if (sub->widget() == window)
-            mdi_->setActiveSubWindow(sub);
+    if (window)
+        ChildWindow::bringToFront(*window);
 }
 
 StartMenuWindow* MainWindow::showStartMenu() {
+    // One Main Menu: the open one comes to the front.
+    if (StartMenuWindow* open = startMenu()) {
+        activateChild(open);
+        return open;
+    }
     auto* menu = new StartMenuWindow(context_, *this);
     startMenu_ = menu;
     showChild(menu, Show::Maximized);
@@ -300,4 +336,6 @@ void MainWindow::layoutPanels() {
     panels_[0]->setFixedWidth(std::max(0, width * 3 / 10 - 4));
 }
 
-StartMenuWindow* MainWindow::startMenu() const { return startMenu_.data(); }
+StartMenuWindow* MainWindow::startMenu() const {
+    return startMenu_ && !startMenu_->isClosed() ? startMenu_.data() : nullptr;
+}

@@ -91,6 +91,8 @@ private:
     void buildWindowList(QMenu* windowMenu);
     // The menus of the window in front, or the main window's own.
     void showMenusInFront();
+    // The main window's items answer their keys while childMenus show in their place.
+    void keepOwnShortcuts(const QList<QAction*>& childMenus);
     void buildToolbar();
     void buildStatusBar();
     void layoutPanels();

@@ -123,5 +123,6 @@ void StartMenuWindow::SWFlash1_FSCommand(const QString& command, const QString&)
 
 void StartMenuWindow::closeEvent(QCloseEvent* event) {
     main_.setMenuEnabled(MainFrame::MenuItem::MainMenu, true);
+    closed_ = true;
     event->accept();
 }

@@ -18,6 +18,8 @@ public:
     void SWFlash1_FSCommand(const QString& command, const QString& args = {});
 
     QPushButton* button(int number) const;  // 1 to 7
+    // True once closed (the window goes at the next turn of the event loop).
+    bool isClosed() const { return closed_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -27,4 +29,5 @@ private:
     MainWindow& main_;
     QLabel* version_;
     QList<QPushButton*> buttons_;
+    bool closed_ = false;
 };

@@ -8,3 +8,5 @@ DatabaseChanges& DatabaseChanges::instance() {
 void DatabaseChanges::announce() { emit instance().changed(); }
 
 void DatabaseChanges::announceAreas() { emit instance().areasSaved(); }
+
+void DatabaseChanges::announceOutletDeleted(int estSN) { emit instance().outletDeleted(estSN); }

@@ -3,8 +3,8 @@
 #include <QObject>
 
 // Tells the open windows that the live database has changed (another file or server):
-// what they show of the previous one is no longer true; and that a list other windows
-// show was saved: the area list.
+// what they show of the previous one is no longer true; that a list other windows show
+// was saved: the area list; and that an outlet was deleted.
 class DatabaseChanges : public QObject {
     Q_OBJECT
 public:
@@ -13,8 +13,11 @@ public:
     static void announce();
     // Called once the area list is stored.
     static void announceAreas();
+    // Called once the outlet of this serial number is deleted.
+    static void announceOutletDeleted(int estSN);
 
 signals:
     void changed();
     void areasSaved();
+    void outletDeleted(int estSN);
 };

@@ -1,8 +1,10 @@
 #include "tests/app/app_fixture.h"
 
 #include "app/command_table.h"
+#include "platform/ui/flex_grid.h"
 #include "shell/first_run_settings.h"
 #include "shell/setting_keys.h"
+#include "ui/prices/price_input_window.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -52,6 +54,13 @@ QString CompilationsOf2002ByRegion(int outlets) {
                           "make_date(2002, m, 1), make_date(2002, 1, 1), 1000, 100 + o % 13, 2000, 'Actual', "
                           "'Actual', 'Actual' FROM generate_series(1, %1) o CROSS JOIN generate_series(1, 12) m")
         .arg(outlets);
+}
+
+int FirstVarietyRow(const FlexGrid& prices) {
+    int row = 1;
+    while (row < prices.rows() && prices.cellPicture(row, PriceInputCol::Code).isNull())
+        ++row;
+    return row;
 }
 
 void ChooseFromMenuBar(MainWindow& main, QAction* item) {

@@ -7,9 +7,13 @@
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/program_state_guard.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+
+class FlexGrid;
 
 // The program around one test: its state guarded, and the main window once started.
 class Shell {
@@ -50,6 +54,20 @@ QString CompilationsOf2002ByRegion(int outlets);
 // An item of the menus the main window's menu bar shows chosen with the mouse: the
 // menu's title clicked, then the item.
 void ChooseFromMenuBar(MainWindow& main, QAction* item);
+
+// The first variety row of a price input window's grid (its code cell carries the price
+// history's picture); the grid's row count when it has none.
+int FirstVarietyRow(const FlexGrid& prices);
+
+// The windows of type W open in the main area, in the order they were opened.
+template <class W>
+QList<W*> WindowsOf(const MainWindow& main) {
+    QList<W*> found;
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+        if (auto* w = qobject_cast<W*>(sub->widget()))
+            found << w;
+    return found;
+}
 
 // The shell over a fresh database of either kind, configured in the settings.
 class AppDbTest : public DbTest {

@@ -8,14 +8,11 @@
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
-#include "shell/file_dialogs.h"
-#include "tests/app/app_fixture.h"
+#include "tests/app/front_check.h"
 #include "tests/support/clicks/button_record.h"
-#include "tests/support/screen/desktop_focus.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/shared/child_window.h"
-#include "ui/worksheet/default_printer.h"
 #include "ui/worksheet/worksheet_window.h"
 
 #include <QAbstractButton>
@@ -49,62 +46,7 @@ QString WriteText(const QString& path) {
     return path;
 }
 
-class FrontAfterDialogs : public ExampleProgramTest {
-protected:
-    void SetUp() override {
-        ExampleProgramTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        DefaultPrinter::setSource([] { return false; });
-        desktop = std::make_unique<DesktopFocus>(*main);
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-        // The boxes and file dialogs themselves, as the user meets them.
-        UserPrompts::setBoxHandler(nullptr);
-        UserPrompts::setInputHandler(nullptr);
-        FileDialogs::setHandler(nullptr);
-    }
-    void TearDown() override {
-        if (auto* sheet = ChildWindow::openInstance<WorksheetWindow>())
-            sheet->book().setChanged(false);
-        DefaultPrinter::setSource({});
-        desktop.reset();
-        ExampleProgramTest::TearDown();
-    }
-
-    // The event loop turned until the desktop has handed the focus back.
-    static void settle() {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-    // The window is the one in front, holds the focus, and the main area shows it.
-    ::testing::AssertionResult inFront(QWidget* window) const {
-        settle();
-        if (main->activeChild() != window)
-            return ::testing::AssertionFailure()
-                   << "in front: " << (main->activeChild() ? main->activeChild()->objectName().toStdString() : "none");
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || !window->parentWidget()->isAncestorOf(focus))
-            return ::testing::AssertionFailure()
-                   << "focus: "
-                   << (focus ? focus->objectName().toStdString() + " in " + focus->window()->objectName().toStdString()
-                             : "none")
-                   << ", active window "
-                   << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
-                   << ", handed back " << desktop->handedBack;
-        // The main area as painted where the window is shows the window as it paints itself
-        // there, no other window over it.
-        QWidget* area = main->mdiArea()->viewport();
-        const QPoint at = window->mapTo(area, QPoint(0, 0));
-        const QRect place = QRect(at, window->size()) & area->rect();
-        if (place.isEmpty() || area->grab(place).toImage().convertToFormat(QImage::Format_RGB32) !=
-                                   window->grab(place.translated(-at)).toImage().convertToFormat(QImage::Format_RGB32))
-            return ::testing::AssertionFailure() << "the main area shows another window over it";
-        return ::testing::AssertionSuccess();
-    }
-
-    std::unique_ptr<DesktopFocus> desktop;
-};
+class FrontAfterDialogs : public FrontTest {};
 
 // The file dialog answered as a person does: the name typed, Return.
 void TypeFileName(const QString& path) {
@@ -204,9 +146,7 @@ TEST_P(FrontAfterDialogs, ThePriceWindowStaysInFrontAfterItsMonthQuestion) {
             ASSERT_NE(prices, nullptr);
             ASSERT_TRUE(inFront(prices));
             FlexGrid& g = *child<FlexGrid>(prices, "fgPrice");
-            int variety = 1;
-            while (variety < g.rows() && g.cellPicture(variety, PriceInputCol::Code).isNull())
-                ++variety;
+            int variety = FirstVarietyRow(g);
             ASSERT_LT(variety, g.rows());
             // Another price each time: a price saved before is no change.
             TypeIntoCell(g, variety, PriceInputCol::LastMonth, QString::number(price++));
@@ -237,41 +177,6 @@ TEST_P(FrontAfterDialogs, ThePriceWindowStaysInFrontAfterItsMonthQuestion) {
             settle();
         }
 }
-
-// What shows over the main window while a command runs: each dialog, box or progress
-// window counted as it shows, and each modal one closed with Escape, as a person who
-// cancels does.
-class OverTheMainWindow : public QObject {
-public:
-    OverTheMainWindow() {
-        qApp->installEventFilter(this);
-        connect(&timer_, &QTimer::timeout, this, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                QTest::keyClick(modal, Qt::Key_Escape);
-                if (QApplication::activeModalWidget() == modal)
-                    modal->close();  // a modal window that Escape does not close
-            }
-        });
-        timer_.start(20);
-    }
-    ~OverTheMainWindow() override { qApp->removeEventFilter(this); }
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            const auto* widget = static_cast<QWidget*>(watched);
-            const Qt::WindowType type = widget->windowType();
-            if (widget->isWindow() && (type == Qt::Dialog || type == Qt::Window))
-                shown << (widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
-                                                         : widget->objectName());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QTimer timer_;
-};
 
 // The buttons by which a window closes itself.
 const QSet<QString> kClosingButtons = {QStringLiteral("cmdCancel"), QStringLiteral("cmdClose"),

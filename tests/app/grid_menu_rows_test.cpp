@@ -2,6 +2,7 @@
 // row and chooses an item of the pop-up menu with the mouse, in every window whose grid
 // has one. Every item acts on the row under the pointer, not on the row selected before;
 // below the last row, on none.
+#include "app/start_menu_window.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"

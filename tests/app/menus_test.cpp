@@ -260,19 +260,25 @@ TEST_F(AppTest, ToolbarItemHidesAndShowsTheToolbar) {
 
 TEST_F(AppTest, WindowMenuArrangesAndListsTheChildWindows) {
     MainWindow& main = shell.start();
+    auto* other = new QWidget;
+    other->setWindowTitle(QStringLiteral("Other window"));
+    main.showChild(other, MainFrame::Show::Normal);
+    // One Main Menu at a time: its command brings the open one to the front.
     main.menuItem("mnuMain")->setEnabled(true);
     main.menuItem("mnuMain")->trigger();
     ASSERT_EQ(main.mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(main.activeChild(), main.startMenu());
     main.menuItem("mnuWindowCascade")->trigger();
     main.menuItem("mnuWindowTile")->trigger();
     main.mdiArea()->subWindowList().first()->showMinimized();
     main.menuItem("mnuWindowArrange")->trigger();
     QMenu* windowMenu = main.findChild<QMenu*>("mnuWindow");
     emit windowMenu->aboutToShow();
-    int listed = 0;
+    QStringList listed;
     for (QAction* a : windowMenu->actions())
-        listed += a->text().contains("Main Manu");
-    EXPECT_EQ(listed, 2);
+        if (a->text().contains("Main Manu") || a->text().contains("Other window"))
+            listed << a->text().mid(a->text().indexOf(' ') + 1);
+    EXPECT_EQ(listed, (QStringList{"Main Manu", "Other window"}));
 }
 
 TEST_F(AppTest, HelpCommandsOpenTheShippedFiles) {

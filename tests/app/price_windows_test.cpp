@@ -33,9 +33,7 @@ TEST_P(PriceWindowsInTheProgram, TheOutletsPricesOpenInTheMainAreaAndAskBeforeTh
     EXPECT_EQ(child<QGroupBox>(window, "Frame3")->title(), "Outlet ID: O-0001");
 
     FlexGrid& g = *child<FlexGrid>(window, "fgPrice");
-    int variety = 1;
-    while (variety < g.rows() && g.cellPicture(variety, PriceInputCol::Code).isNull())
-        ++variety;
+    int variety = FirstVarietyRow(g);
     ASSERT_LT(variety, g.rows());
     TypeIntoCell(g, variety, PriceInputCol::LastMonth, QStringLiteral("5"));
     ASSERT_TRUE(window->hasUnsavedPrices());

@@ -197,10 +197,11 @@ TEST_P(ProgramClose, ACancelAtAnyQuestionKeepsEveryWindow) {
             EXPECT_TRUE(first->hasUnsavedChanges());
             EXPECT_TRUE(last->hasUnsavedChanges());
 
-            // The next close asks each again, and ends the program.
+            // The next close asks each again, and ends the program. (The window whose
+            // question was cancelled is in front: the worksheet's menus have no program Exit.)
             shell->program.clear();
             shell->program.answer = QMessageBox::No;
-            closeProgram(CloseBy::Exit);
+            closeProgram(CloseBy::CloseBox);
             EXPECT_EQ(shell->program.texts(), questions);
             EXPECT_EQ(ends.size(), 1);
             EXPECT_TRUE(openWindows().isEmpty());

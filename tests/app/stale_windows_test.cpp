@@ -59,7 +59,8 @@
 
 namespace {
 
-const QString Changed = QStringLiteral("Since this window read them, these records were changed in the database");
+const QString kChangedMeanwhile =
+    QStringLiteral("Since this window read them, these records were changed in the database");
 
 // The program on the example register, a new user going from window to window.
 class StaleWindowsInTheProgram : public ExampleProgramTest {
@@ -78,14 +79,6 @@ protected:
         const bool closed = qobject_cast<QMdiSubWindow*>(window->parentWidget())->close();
         QCoreApplication::processEvents();
         return closed;
-    }
-    template <class W>
-    QList<W*> open() const {
-        QList<W*> windows;
-        for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
-            if (auto* w = qobject_cast<W*>(sub->widget()))
-                windows << w;
-        return windows;
     }
     // A database file of its own, made from the empty template.
     QString otherDatabase() {
@@ -201,7 +194,7 @@ TEST_P(StaleWindowsInTheProgram, CancelInThePriceHistoryLeavesOnePriceWindowShow
 
     EXPECT_TRUE(shell->program.boxes.isEmpty()) << shell->program.texts().join('|').toStdString();
     EXPECT_TRUE(!first || !first->isVisible());
-    const QList<PriceInputWindow*> prices = open<PriceInputWindow>();
+    const QList<PriceInputWindow*> prices = WindowsOf<PriceInputWindow>(*main);
     ASSERT_EQ(prices.size(), 1);
     EXPECT_EQ(main->activeChild(), prices[0]);
     FlexGrid& shown = *child<FlexGrid>(prices[0], "fgPrice");
@@ -376,14 +369,14 @@ TEST_P(StaleWindowsInTheProgram, TwoWindowsOfOneKindNeverPutBackWhatTheOtherSave
         shell->program.clear();
         shell->program.answers = c.confirm;
         saveWith(second, c.secondSave ? c.secondSave : c.save);
-        EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
+        EXPECT_FALSE(shell->program.saw(kChangedMeanwhile)) << shell->program.texts().join('|').toStdString();
         ASSERT_EQ(c.stored(), c.theirs);
 
         c.editMine(first);
         shell->program.clear();
         shell->program.answers = c.confirm;
         saveWith(first.data(), c.save);
-        EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
+        EXPECT_FALSE(shell->program.saw(kChangedMeanwhile)) << shell->program.texts().join('|').toStdString();
         EXPECT_EQ(c.stored(), c.both);
         main->mdiArea()->closeAllSubWindows();
         QCoreApplication::processEvents();
@@ -985,7 +978,8 @@ TEST_P(SavingWindows, ARecordTheUserDidNotTouchIsNeitherAskedAboutNorWritten) {
             c.editMine(window, valueOf(c, "M1"));
             c.theirsOnUntouched(valueOf(c, "U"));
             press(window, c.save, c.confirm + QList{QMessageBox::Cancel} + c.after);
-            EXPECT_EQ(shell->program.saw(Changed), c.wholeList) << shell->program.texts().join('|').toStdString();
+            EXPECT_EQ(shell->program.saw(kChangedMeanwhile), c.wholeList)
+                << shell->program.texts().join('|').toStdString();
         });
         EXPECT_EQ(c.untouched(), valueOf(c, "U"));
         if (!c.wholeList)
@@ -1004,7 +998,7 @@ TEST_P(SavingWindows, ASaveWithNothingChangedWritesNothing) {
             if (c.theirsOnUntouched)
                 c.theirsOnUntouched(valueOf(c, "U"));
             press(window, c.save, c.confirm + QList{QMessageBox::Yes} + c.after);
-            EXPECT_FALSE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
+            EXPECT_FALSE(shell->program.saw(kChangedMeanwhile)) << shell->program.texts().join('|').toStdString();
         });
         EXPECT_EQ(c.mine(), valueOf(c, "T2"));
         if (c.untouched)
@@ -1039,7 +1033,7 @@ TEST_P(SavingWindows, ARecordTheUserChangedIsAskedAboutAndEachAnswerHolds) {
             c.editMine(shown, valueOf(c, "M1"));
             c.theirsOnMine(valueOf(c, "T1"));
             press(shown, c.save, c.confirm + QList{QMessageBox::Yes} + c.after);
-            EXPECT_TRUE(shell->program.saw(Changed)) << shell->program.texts().join('|').toStdString();
+            EXPECT_TRUE(shell->program.saw(kChangedMeanwhile)) << shell->program.texts().join('|').toStdString();
             EXPECT_EQ(c.mine(), valueOf(c, "M1"));
         });
 
@@ -1049,7 +1043,7 @@ TEST_P(SavingWindows, ARecordTheUserChangedIsAskedAboutAndEachAnswerHolds) {
             c.theirsOnMine(valueOf(c, "T1"));
             const UserPrompts::BoxHandler answering = UserPrompts::boxHandler();
             UserPrompts::setBoxHandler([&](const UserPrompts::Box& box) {
-                if (box.text.contains(Changed))
+                if (box.text.contains(kChangedMeanwhile))
                     c.theirsOnMine(valueOf(c, "T2"));
                 return answering(box);
             });
@@ -1075,8 +1069,9 @@ TEST_P(SavingWindows, ARecordRenamedOrDeletedSinceReadCannotBeWrittenOver) {
             c.removeMine();
             const QString before = c.mine();
             press(window, c.save, c.confirm + QList{QMessageBox::Yes} + c.after);
-            const auto question = std::find_if(shell->program.boxes.cbegin(), shell->program.boxes.cend(),
-                                               [](const UserPrompts::Box& b) { return b.text.contains(Changed); });
+            const auto question =
+                std::find_if(shell->program.boxes.cbegin(), shell->program.boxes.cend(),
+                             [](const UserPrompts::Box& b) { return b.text.contains(kChangedMeanwhile); });
             ASSERT_NE(question, shell->program.boxes.cend()) << shell->program.texts().join('|').toStdString();
             EXPECT_TRUE(question->text.contains(c.namedGone)) << question->text.toStdString();
             EXPECT_FALSE(question->buttons.testFlag(QMessageBox::Yes));
@@ -1252,21 +1247,19 @@ TEST_P(StaleWindowsInTheProgram, ApplyOfAnotherDatabaseClosesTheReportWindowFirs
         QTest::mouseClick(child<QPushButton>(report.data(), "cmdSave"), Qt::LeftButton);
     }
     EXPECT_EQ(reportRowsIn(other), 0);
-    EXPECT_TRUE(open<CompileWindow>().isEmpty());
+    EXPECT_TRUE(WindowsOf<CompileWindow>(*main).isEmpty());
 }
 
 TEST_P(StaleWindowsInTheProgram, ApplyIsRefusedWhileTheUserKeepsAWindowOfTheDatabaseInUse) {
     const QString before = EngineContext::global().connString;
     // A window asked nothing, opened before the edited one, stays too when the switch is refused.
     clickWithMouse(main->startMenu()->button(2));
-    ASSERT_EQ(open<OutletSearchWindow>().size(), 1);
+    ASSERT_EQ(WindowsOf<OutletSearchWindow>(*main).size(), 1);
     Commands::run(CommandId::LoadPrice, {1, {}, {}, {}});
     auto* prices = qobject_cast<PriceInputWindow*>(main->activeChild());
     ASSERT_NE(prices, nullptr);
     FlexGrid& g = *child<FlexGrid>(prices, "fgPrice");
-    int variety = 1;
-    while (variety < g.rows() && g.cellPicture(variety, PriceInputCol::Code).isNull())
-        ++variety;
+    int variety = FirstVarietyRow(g);
     TypeIntoCell(g, variety, PriceInputCol::LastMonth, QStringLiteral("5"));
     ASSERT_TRUE(prices->hasUnsavedPrices());
 
@@ -1281,7 +1274,7 @@ TEST_P(StaleWindowsInTheProgram, ApplyIsRefusedWhileTheUserKeepsAWindowOfTheData
     EXPECT_EQ(shell->settings.read(QStringLiteral("ConnectionString")), ctx.connString);
     EXPECT_TRUE(prices->isVisible());
     EXPECT_TRUE(prices->hasUnsavedPrices());
-    EXPECT_EQ(open<OutletSearchWindow>().size(), 1);
+    EXPECT_EQ(WindowsOf<OutletSearchWindow>(*main).size(), 1);
 
     // Closed without saving, the switch goes ahead.
     shell->program.clear();
@@ -1290,7 +1283,7 @@ TEST_P(StaleWindowsInTheProgram, ApplyIsRefusedWhileTheUserKeepsAWindowOfTheData
     QCoreApplication::processEvents();
     EXPECT_TRUE(shell->program.saw(QStringLiteral("Settings have been successfully applied.")));
     EXPECT_EQ(EngineContext::global().connString, FileConnectionString(other));
-    EXPECT_TRUE(open<PriceInputWindow>().isEmpty());
+    EXPECT_TRUE(WindowsOf<PriceInputWindow>(*main).isEmpty());
 }
 
 VAD_BOTH_KINDS(StaleWindowsInTheProgram);

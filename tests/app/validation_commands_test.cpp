@@ -48,14 +48,6 @@ protected:
         main.reset();
         DbTest::TearDown();
     }
-    template <class W>
-    QList<W*> windows() const {
-        QList<W*> found;
-        for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
-            if (auto* w = qobject_cast<W*>(sub->widget()))
-                found << w;
-        return found;
-    }
 
     ProgramStateGuard program;
     std::unique_ptr<MainWindow> main;
@@ -64,14 +56,14 @@ protected:
 
 TEST_P(ValidationCommands, CrossOutletPriceComparisonOpensTheListOrSaysThereIsNoPrice) {
     main->menuItem(QStringLiteral("mnuPriceComparison"))->trigger();
-    ASSERT_EQ(windows<ActiveProductWindow>().size(), 1);
-    EXPECT_GT(child<FlexGrid>(windows<ActiveProductWindow>()[0], "vsfg")->rows(), 10);
+    ASSERT_EQ(WindowsOf<ActiveProductWindow>(*main).size(), 1);
+    EXPECT_GT(child<FlexGrid>(WindowsOf<ActiveProductWindow>(*main)[0], "vsfg")->rows(), 10);
     EXPECT_EQ(main->panel(1)->text(), "Ready...");
     EXPECT_TRUE(program.texts().isEmpty());
 
     exec("DELETE FROM tblPrice");
     main->menuItem(QStringLiteral("mnuPriceComparison"))->trigger();
-    EXPECT_EQ(windows<ActiveProductWindow>().size(), 1);
+    EXPECT_EQ(WindowsOf<ActiveProductWindow>(*main).size(), 1);
     ASSERT_EQ(program.boxes.size(), 1);
     EXPECT_TRUE(program.saw("No price quotation has been found in the database. "));
     EXPECT_TRUE(program.saw("mnuPriceComparison, MDIppi"));
@@ -87,7 +79,7 @@ TEST_P(ValidationCommands, DetectionOfOutliersFromTheDataMenu) {
     ASSERT_FALSE(compile->OutPutDataSet().isEmpty());
     compile->cmdValidate_Click();
     compile->cmdValidate_Click();
-    const QList<OutlierWindow*> opened = windows<OutlierWindow>();
+    const QList<OutlierWindow*> opened = WindowsOf<OutlierWindow>(*main);
     ASSERT_EQ(opened.size(), 2) << program.texts().value(0).toStdString();
     EXPECT_GT(opened[0]->resultGrid()->rows(), 4);
     EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();

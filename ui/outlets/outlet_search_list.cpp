@@ -12,7 +12,7 @@
 #include "shell/error_reporter.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
-#include "ui/outlets/outlet_delete_question.h"
+#include "ui/outlets/outlet_deletion.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/shared/letter_labels.h"
 #include "ui/shared/progress_window.h"
@@ -170,7 +170,7 @@ void OutletSearchWindow::deleteSelectedOutlet(bool listAllAfter) {
         std::optional<AppError> cause;
         try {
             const BusyScope busy(*this);
-            deleted = EnginePart<OutletStore>(context()).DelEst(grid_->text(row, OutletListCol::Sn));
+            deleted = DeleteOutlet(context(), grid_->text(row, OutletListCol::Sn));
         } catch (const AppError& e) {
             cause = e;
         }

@@ -2,6 +2,7 @@
 // and closing.
 #include "ui/outlets/outlet_window.h"
 
+#include "engine/store/cell_value.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/outlet_store.h"
 #include "engine/store/reference_lists.h"
@@ -427,6 +428,8 @@ void OutletWindow::refreshAfterClose(AfterClose what) {
         }
     });
 }
+
+int OutletWindow::outletShown() const { return wholeNumber(estSN_->text()).value_or(0); }
 
 void OutletWindow::cameBackToFront() {
     if (changed_ || isBusy() || estSN_->text().trimmed().isEmpty())

@@ -54,6 +54,7 @@ public:
     // True while the window holds edits that are not saved.
     bool isChanged() const { return changed_; }
     bool hasUnsavedChanges() const override { return changed_; }
+    int outletShown() const override;
     // The window's copy of the area list: AreaCode and AreaDesc by row.
     const QList<AreaRow>& AreaName() const { return areaList_; }
 

@@ -10,7 +10,7 @@
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "shell/user_prompts.h"
-#include "ui/outlets/outlet_delete_question.h"
+#include "ui/outlets/outlet_deletion.h"
 #include "ui/outlets/outlet_fields.h"
 #include "ui/outlets/outlet_id_picker.h"
 #include "ui/outlets/outlet_window.h"
@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 
 bool OutletWindow::cmdSaveEst_Click() {
     // A stored outlet its user did not change is neither written nor asked about.
@@ -112,19 +113,19 @@ void OutletWindow::cmdDelEst_Click() {
         UserPrompts::show(DeleteOutletQuestion(context(), id, estName_->text(), estSN));
     if (answer != QMessageBox::Yes)
         return;
+    // The windows showing the outlet close with it, this one too; once this one closed,
+    // the window then in front is refreshed: another outlet window reloads its outlet, the
+    // outlet search window repeats its search.
+    afterClose_ = AfterClose::WindowInFront;
+    const auto back = qScopeGuard([this] { afterClose_ = AfterClose::SearchWindow; });
     try {
-        EnginePart<OutletStore>(context()).DelEst(estSN);
+        if (DeleteOutlet(context(), estSN))
+            createFrame_->setTitle(QStringLiteral("Outlet ID: ") + id +
+                                   QStringLiteral(" has been deleted from the database!"));
     } catch (const AppError& e) {
         UserPrompts::inform(
             SaveClash::failedSaveText(QStringLiteral("Error, ") + estSN + QStringLiteral("was not deleted. "), e));
-        return;
     }
-    createFrame_->setTitle(QStringLiteral("Outlet ID: ") + id + QStringLiteral(" has been deleted from the database!"));
-    // Once closed, the window then in front is refreshed: another outlet window reloads
-    // its outlet, the outlet search window repeats its search.
-    afterClose_ = AfterClose::WindowInFront;
-    closeWindow();
-    afterClose_ = AfterClose::SearchWindow;
 }
 
 void OutletWindow::cmdRefresh_Click() {
@@ -138,10 +139,11 @@ void OutletWindow::cmdRefresh_Click() {
                 loadStored(found);
             return;
         }
-        // A new outlet: a fresh window in its place, also when this one stays open.
+        // A new outlet: a fresh window in its place; one kept (its question cancelled)
+        // stays as it is, and nothing opens over it.
         MainFrame& frame = frame_;
-        closeWindow();
-        AddEstNew(context, frame);
+        if (closeWindow())
+            AddEstNew(context, frame);
     } catch (const AppError& e) {
         // Closed, this window may be gone once the new one's reading turned the event loop.
         reportErrorOf(name, e, QStringLiteral("cmdRefresh_Click"));

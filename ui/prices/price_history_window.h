@@ -76,6 +76,7 @@ public:
 
     // True while the window holds edits that are not stored.
     bool hasUnsavedChanges() const override { return dirty_; }
+    int outletShown() const override { return estSN(); }
     FlexGrid& grid() const { return *fg_; }
 
     const FlexGrid* printedGrid() const override;

@@ -130,10 +130,11 @@ void PriceInputWindow::busyChanged(bool busy) {
 
 PriceInputWindow* PriceInputWindow::LoadPrice(EngineContext& context, MainFrame& frame,
                                               const PriceInputRequest& request) {
-    // The window in front gives way first; one that stays (its question cancelled)
-    // stays beside the new one.
-    if (auto* inFront = qobject_cast<PriceInputWindow*>(frame.activeChild()))
-        inFront->closeWindow();
+    // The window in front gives way first; one that stays (its question cancelled, or its
+    // save stored not everything) stays in front with what its user typed, and no second
+    // window comes over it.
+    if (auto* inFront = qobject_cast<PriceInputWindow*>(frame.activeChild()); inFront && !inFront->closeWindow())
+        return inFront;
 
     bool withoutPrices = false;
     const QueryResult rows = readProducts(context, request.estSN, withoutPrices);
@@ -146,6 +147,8 @@ PriceInputWindow* PriceInputWindow::LoadPrice(EngineContext& context, MainFrame&
     window->fill(rows, withoutPrices, request);
     return window;
 }
+
+int PriceInputWindow::outletShown() const { return wholeNumber(txtEstSN_->text()).value_or(0); }
 
 void PriceInputWindow::showNothingToPrice(const QString& estName) {
     codes_.clear();

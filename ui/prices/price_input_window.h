@@ -38,7 +38,8 @@ public:
     PriceInputWindow(EngineContext& context, MainFrame& frame, QWidget* parent = nullptr);
 
     // modZORVMain.LoadPrice: closes the price input window in front (its question
-    // applies), then opens and fills a new one for the outlet. Errors of the reads are
+    // applies), then opens and fills a new one for the outlet; a window in front that
+    // stays open is the one returned, and nothing new opens. Errors of the reads are
     // raised; a window made before the error stays as far as it was filled.
     static PriceInputWindow* LoadPrice(EngineContext& context, MainFrame& frame, const PriceInputRequest& request);
 
@@ -56,6 +57,7 @@ public:
     // True while a price differs from the price loaded, or the open editor holds typing.
     bool hasUnsavedPrices() const;
     bool hasUnsavedChanges() const override { return !settled_ && hasUnsavedPrices(); }
+    int outletShown() const override;
     // Back in front without changes, the window shows the prices stored now.
     void cameBackToFront() override;
 

@@ -491,11 +491,6 @@ UserPrompts::Box ProductWindow::unsavedChangesQuestion() const {
             QStringLiteral("Product/Variety data has been changed. \nDo you want to save before exit?")};
 }
 
-void ProductWindow::closingBegins(bool asking) {
-    if (asking)
-        frame_.activateChild(this);
-}
-
 void ProductWindow::busyChanged(bool busy) {
     for (QPushButton* b : {addProduct_, addVariety_, delete_, save_, refresh_, cancel_, priceInput_})
         b->setEnabled(!busy);

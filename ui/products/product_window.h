@@ -77,13 +77,13 @@ public:
 
     // The window holds edits that are not stored.
     bool hasUnsavedChanges() const override { return dirty_; }
+    int outletShown() const override { return outletSN(); }
     // The outlet's serial number in the hidden box; 0 when it holds none.
     int outletSN() const;
 
 protected:
     UserPrompts::Box unsavedChangesQuestion() const override;
     bool saveBeforeClosing() override { return cmdSaveProd_Click(); }
-    void closingBegins(bool asking) override;
     void busyChanged(bool busy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -46,6 +46,16 @@ ChildWindow::ChildWindow(EngineContext& context, const QString& formName, QWidge
     resize(kStandardWidth, kStandardHeight);
     registry().append(this);
     showLineBoxesFromTheirStart();
+    connect(&DatabaseChanges::instance(), &DatabaseChanges::outletDeleted, this, [this](int estSN) {
+        if (estSN != 0 && !closed_ && !isBusy() && outletShown() == estSN)
+            closeWithoutAsking();
+    });
+}
+
+void ChildWindow::closeWithoutAsking() {
+    agreedBeforehand_ = true;
+    if (!closeWindow())
+        agreedBeforehand_ = false;
 }
 
 ChildWindow::~ChildWindow() {
@@ -260,8 +270,20 @@ bool ChildWindow::mayCloseAfterAsking(UserPrompts::Box question, const std::func
 }
 
 bool ChildWindow::mayCloseWithUnsavedChanges() {
-    return !hasUnsavedChanges() ||
-           mayCloseAfterAsking(unsavedChangesQuestion(), [this] { return saveBeforeClosing(); });
+    if (!hasUnsavedChanges())
+        return true;
+    // The window asks in front, its edits in view; kept, it stays there.
+    bringToFront(*this);
+    return mayCloseAfterAsking(unsavedChangesQuestion(), [this] { return saveBeforeClosing(); });
+}
+
+void ChildWindow::bringToFront(QWidget& window) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    if (sub->isMinimized())
+        sub->showNormal();
+    sub->mdiArea()->setActiveSubWindow(sub);
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event) {

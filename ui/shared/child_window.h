@@ -52,6 +52,9 @@ public:
     // passed by: its operation is stopped by whoever closes it.
     static bool closeTogether(const QList<ChildWindow*>& windows, const std::function<bool()>& closeAll);
 
+    // Brings a window of the main area to the front, from an icon too.
+    static void bringToFront(QWidget& window);
+
     // The window came back to the front because the window over it closed: it shows
     // what is stored now. A window holding unsaved edits keeps them; its save checks
     // what changed meanwhile.
@@ -59,6 +62,11 @@ public:
 
     // Whether the window holds edits of its own that closing would drop.
     virtual bool hasUnsavedChanges() const { return false; }
+
+    // The serial number of the outlet whose records the window shows; 0 for none. Such a
+    // window closes once its outlet is deleted (DatabaseChanges::outletDeleted), without
+    // asking about its edits: they have no outlet left to be stored under.
+    virtual int outletShown() const { return 0; }
 
     // The open window of type W, or null.
     template <class W>
@@ -126,11 +134,11 @@ protected:
     bool closeWindow();
 
     // The unsaved-changes close flow. A close that the busy guard lets through tells the
-    // window it begins (asking: whether the question comes, so the window can come to
-    // the front for it); with unsaved changes the window's question is asked with Yes,
-    // No and Cancel: No closes without them, Yes closes only when the save stored
-    // everything, Cancel keeps the window as it is. A window that agreed hears
-    // closingAgreed() before it goes.
+    // window it begins (asking: whether the question comes); with unsaved changes the
+    // window comes to the front and its question is asked with Yes, No and Cancel: No
+    // closes without them, Yes closes only when the save stored everything, Cancel keeps
+    // the window as it is, in front. A window that agreed hears closingAgreed() before it
+    // goes.
     virtual UserPrompts::Box unsavedChangesQuestion() const { return {}; }
     // False when not everything was stored: the window stays with its edits.
     virtual bool saveBeforeClosing() { return true; }
@@ -193,6 +201,7 @@ protected:
 
 private:
     static const QList<ChildWindow*>& openWindows();
+    void closeWithoutAsking();
 
     EngineContext& context_;
     QString readFrom_;  // the connection string of the database in use when the window was made

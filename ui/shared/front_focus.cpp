@@ -15,10 +15,35 @@ bool usable(const QWidget* control) { return control && control->isVisible() && 
 
 FrontFocus::FrontFocus(QWidget& window) : QObject(&window), window_(window) {
     window_.installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && now != &window_ && window_.isAncestorOf(now))
-            last_ = now;
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!now || now == &window_ || !window_.isAncestorOf(now))
+            return;
+        // A control that goes with the focus hands it on by itself, straight or through the
+        // window's frame: the user's control stays the one to come back to, and takes the
+        // focus back when it shows again.
+        if (last_ && !usable(last_) && old && (old == last_ || old == window_.parentWidget()))
+            handedTo(now);
+        else
+            workingIn(now);
     });
+}
+
+void FrontFocus::workingIn(QWidget* control) {
+    if (last_ != control) {
+        if (last_)
+            last_->removeEventFilter(this);
+        control->installEventFilter(this);
+    }
+    last_ = control;
+    handedTo(nullptr);
+}
+
+void FrontFocus::handedTo(QWidget* control) {
+    if (handedTo_ && handedTo_ != last_)
+        handedTo_->removeEventFilter(this);
+    handedTo_ = control;
+    if (control)
+        control->installEventFilter(this);
 }
 
 bool FrontFocus::inFront() const {
@@ -29,6 +54,10 @@ bool FrontFocus::inFront() const {
 bool FrontFocus::focusLost() const {
     const QWidget* now = window_.window()->focusWidget();
     return now == &window_ || !usable(now);
+}
+
+bool FrontFocus::focusHandedOff() const {
+    return handedTo_ && window_.window()->focusWidget() == handedTo_ && usable(last_);
 }
 
 void FrontFocus::takeFocusBack() {
@@ -52,6 +81,11 @@ void FrontFocus::busyEnds() {
 }
 
 bool FrontFocus::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == last_ && event->type() == QEvent::Show && focusHandedOff())
+        last_->setFocus(Qt::OtherFocusReason);
+    // Typed into or clicked, the control Qt handed the focus to is where the user works now.
+    if (watched == handedTo_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
+        workingIn(handedTo_);
     // The main window's activation reaches its child windows before Qt hands out the focus.
     if (watched == &window_ && event->type() == QEvent::WindowActivate && inFront()) {
         const QWidget* now = window_.window()->focusWidget();

@@ -12,6 +12,12 @@ class QWidget;
 // or deleted meanwhile), to the first control of the main area, in whichever window that
 // is, and the area brings that window to the front. The window's last control with the
 // focus takes it back instead, or the window itself while that control cannot.
+//
+// The control the user works in keeps its place also when it goes for a moment (a window
+// shown maximised over this one hides it while the area lays the windows out): the
+// control Qt hands the focus to then, the window's first button, is not where the user
+// works, and the user's control takes the focus back when it shows again, unless the user
+// has typed into or clicked the other control meanwhile.
 class FrontFocus : public QObject {
 public:
     explicit FrontFocus(QWidget& window);
@@ -30,9 +36,17 @@ private:
     bool inFront() const;
     // The focus is where the window parked it, or nowhere the user can type.
     bool focusLost() const;
+    // The focus is on the control Qt handed it to when the user's control went, and that
+    // control is back.
+    bool focusHandedOff() const;
     void takeFocusBack();
+    // The control the user works in now.
+    void workingIn(QWidget* control);
+    // Qt put the focus on control when the user's control went (null: no longer).
+    void handedTo(QWidget* control);
 
     QWidget& window_;
-    QPointer<QWidget> last_;  // the window's control that had the focus last
-    bool parked_ = false;     // busyBegins took the focus from one of its controls
+    QPointer<QWidget> last_;      // the window's control that had the focus last
+    QPointer<QWidget> handedTo_;  // where Qt put the focus when last_ went
+    bool parked_ = false;         // busyBegins took the focus from one of its controls
 };

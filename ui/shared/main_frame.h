@@ -21,7 +21,7 @@ public:
 
     // Puts a window into the main area and shows it; it is deleted when it closes.
     virtual QMdiSubWindow* showChild(QWidget* window, Show how) = 0;
-    // Brings a window of the main area to the front.
+    // Brings a window of the main area to the front, from an icon too.
     virtual void activateChild(QWidget* window) = 0;
     // The window in front of the main area; null when none is open.
     virtual QWidget* activeChild() const = 0;

@@ -314,8 +314,3 @@ UserPrompts::Box PriceComparisonWindow::unsavedChangesQuestion() const {
             {},
             QStringLiteral("Pice comparison data has been changed. \nDo you want to save before exit?")};
 }
-
-void PriceComparisonWindow::closingBegins(bool asking) {
-    if (asking)
-        frame_.activateChild(this);
-}

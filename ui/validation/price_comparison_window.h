@@ -57,7 +57,6 @@ protected:
     void busyChanged(bool busy) override;
     UserPrompts::Box unsavedChangesQuestion() const override;
     bool saveBeforeClosing() override { return cmdSave_Click(); }
-    void closingBegins(bool asking) override;
 
 private:
     void vsfg_Click(int row, int col);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -141,6 +142,31 @@ TEST_P(OutletWindowTest, WithoutCountriesNoWindowOpens) {
 TEST_P(OutletWindowTest, ANewWindowThatCannotBeFilledFailsAsNew) {
     exec(QStringLiteral("DROP TABLE tblArea"));
     EXPECT_EQ(raised([&] { openNew(); }).source(), QStringLiteral("AddEstNew, ZOREngine"));
+}
+
+// Refresh of a new outlet with an area picked and a name typed: its question first.
+// Cancel keeps the window with the name and opens no second one; No gives a fresh
+// window in its place.
+TEST_P(OutletWindowTest, RefreshOfANewOutletAsksAndOpensNoSecondWindowOnCancel) {
+    OutletWindow* w = openNew();
+    pick(list(w, "cmbArea"), 1);
+    type(box(w, "txtEstName"), QStringLiteral("Typed Shop"));
+    ASSERT_TRUE(button(w, "cmdRefresh")->isEnabled());
+    program.answers = {QMessageBox::Cancel};
+    clickWithMouse(button(w, "cmdRefresh"));
+    EXPECT_EQ(program.texts(),
+              QStringList{QStringLiteral("The Outlet data - 1 has been changed. \nDo you want to save before exit?")});
+    EXPECT_EQ(openWindows(), QList<OutletWindow*>{w});
+    EXPECT_EQ(box(w, "txtEstName")->text(), QStringLiteral("Typed Shop"));
+
+    program.answers = {QMessageBox::No};
+    const QPointer<OutletWindow> typed(w);
+    clickWithMouse(button(w, "cmdRefresh"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!typed || typed->isClosing());
+    const QList<OutletWindow*> open = openWindows();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_TRUE(box(open.first(), "txtEstName")->text().isEmpty());
 }
 
 TEST_P(OutletWindowTest, PickingAnAreaFillsItsDescriptionAndCompilableArea) {

@@ -837,28 +837,32 @@ TEST_P(PriceInputWindowTest, CancelAsksWhenSaveIsOn) {
     EXPECT_TRUE(stored(Variety3, Jun).isEmpty());
 }
 
-// Prices typed into one window stay its own when a second window loads and saves.
-TEST_P(PriceInputWindowTest, EachWindowKeepsItsOwnUnsavedPrices) {
+// The outlet's prices loaded over a window holding typed prices: its question first.
+// Cancel keeps that window with its prices and opens no second one over it; No opens the
+// stored prices in its place, and the typed price is stored nowhere.
+TEST_P(PriceInputWindowTest, PricesLoadedOverTypedPricesAskAndOpenNoSecondWindow) {
     const QString question = QStringLiteral("Pice data has been changed. \nDo you want to save before exit?");
     PriceInputWindow* first = open();
     FlexGrid& g = *grid(first);
     TypeIntoCell(g, rowOf(g, Variety3), PriceInputCol::FirstMonth, QStringLiteral("7"));
-    program.answers = {QMessageBox::Cancel};  // loading the second asks about the first
-    PriceInputWindow* second = open();
-    ASSERT_NE(second, first);
-    EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(program.count(question), 1);
-    // The second's save reloads it; the first, in front once the second closed, is
-    // asked again and kept.
     program.answers = {QMessageBox::Cancel};
-    second->cmdSavePrice_Click();
-    EXPECT_EQ(program.count(question), 2);
+    EXPECT_EQ(open(), first);
+    EXPECT_EQ(program.count(question), 1);
+    EXPECT_EQ(ChildWindow::openInstances<PriceInputWindow>(), QList<PriceInputWindow*>{first});
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(first->hasUnsavedPrices());
+    EXPECT_EQ(g.text(rowOf(g, Variety3), PriceInputCol::FirstMonth), "7");
+
     program.answers = {QMessageBox::No};
-    EXPECT_TRUE(closeByUser(first));
-    EXPECT_EQ(program.count(question), 3);
-    EXPECT_TRUE(stored(Variety3, Jun).isEmpty());  // the second typed nothing, and the 7 is not stored
+    const QPointer<PriceInputWindow> kept(first);
+    PriceInputWindow* second = open();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(program.count(question), 2);
+    EXPECT_TRUE(!kept || !kept->isVisible());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, kept.data());
+    EXPECT_FALSE(second->hasUnsavedPrices());
+    EXPECT_TRUE(stored(Variety3, Jun).isEmpty());
 }
 
 TEST_P(PriceInputWindowTest, YesWithAFailingSaveKeepsTheWindowAndItsEdits) {

@@ -1,5 +1,6 @@
 // A window of the main area in front keeps the front through a box, also when its control
-// with the focus went while the box was up.
+// with the focus went while the box was up; the control the user works in takes the focus
+// back from the first control of its window once it shows again after a moment away.
 #include "engine/store/engine_context.h"
 #include "shell/user_prompts.h"
 #include "tests/support/screen/controls.h"
@@ -31,6 +32,16 @@ public:
     QLineEdit* field;
 };
 
+// The window shown maximised in the area as the main window shows one: its frame first,
+// then the window put in.
+QMdiSubWindow* ShowMaximized(QMdiArea& area, QWidget* window) {
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(window);
+    area.addSubWindow(sub);
+    sub->showMaximized();
+    return sub;
+}
+
 TEST(FrontFocus, AWindowWhoseFieldWentWhileItsBoxWasUpIsInFrontAgain) {
     ProgramStateGuard program;
     UserPrompts::setBoxHandler(nullptr);
@@ -45,12 +56,8 @@ TEST(FrontFocus, AWindowWhoseFieldWentWhileItsBoxWasUpIsInFrontAgain) {
     auto* controls = new QVBoxLayout(menu);
     controls->addWidget(new QLineEdit(menu));
     area->addSubWindow(menu)->showMaximized();
-    // Its frame first, then the window put in, as the main window shows a window.
-    auto* sub = new QMdiSubWindow;
     auto* window = new FieldWindow(context);
-    sub->setWidget(window);
-    area->addSubWindow(sub);
-    sub->showMaximized();
+    QMdiSubWindow* sub = ShowMaximized(*area, window);
     main.show();
     DesktopFocus desktop(main);
     main.activateWindow();
@@ -67,6 +74,36 @@ TEST(FrontFocus, AWindowWhoseFieldWentWhileItsBoxWasUpIsInFrontAgain) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }, 2000));
     EXPECT_EQ(area->currentSubWindow(), sub);
     EXPECT_TRUE(QApplication::focusWidget() && sub->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The user's field hidden for a moment, as the main area hides a window while it lays the
+// windows out for another shown maximised over it: Qt hands the focus to the window's first
+// control, and the field takes it back when it shows again, unless the user has typed into
+// that control meanwhile.
+TEST(FrontFocus, TheFieldTheUserWorksInTakesTheFocusBackWhenItShowsAgain) {
+    for (const bool typedMeanwhile : {false, true}) {
+        SCOPED_TRACE(typedMeanwhile ? "typed into the first field meanwhile" : "nothing typed meanwhile");
+        ProgramStateGuard program;
+        EngineContext context;
+        QMainWindow main;
+        auto* area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        auto* window = new FieldWindow(context);
+        ShowMaximized(*area, window);
+        main.show();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        QTest::mouseClick(window->field, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), window->field);
+
+        window->field->hide();
+        QWidget* first = QApplication::focusWidget();
+        ASSERT_TRUE(first && first != window->field && window->isAncestorOf(first));
+        if (typedMeanwhile)
+            QTest::keyClick(first, Qt::Key_A);
+        window->field->show();
+        EXPECT_EQ(QApplication::focusWidget(), typedMeanwhile ? first : window->field);
+    }
 }
 
 }  // namespace

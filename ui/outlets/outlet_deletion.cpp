@@ -1,8 +1,11 @@
-#include "ui/outlets/outlet_delete_question.h"
+#include "ui/outlets/outlet_deletion.h"
 
+#include "engine/store/cell_value.h"
 #include "engine/store/engine_part.h"
 #include "engine/store/outlet_search.h"
+#include "engine/store/outlet_store.h"
 #include "platform/core/app_error.h"
+#include "shell/database_changes.h"
 
 namespace {
 
@@ -33,4 +36,11 @@ UserPrompts::Box DeleteOutletQuestion(const EngineContext& context, const QStrin
             outlet + QStringLiteral(" will be deleted from the database! \nDo you want to continue?"),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
             QMessageBox::No};
+}
+
+bool DeleteOutlet(const EngineContext& context, const QString& estSN) {
+    if (!EnginePart<OutletStore>(context).DelEst(estSN))
+        return false;
+    DatabaseChanges::announceOutletDeleted(wholeNumber(estSN.trimmed()).value_or(0));
+    return true;
 }
