@@ -18,15 +18,14 @@ void BasketStore::SaveBasket(const BasketSave& save) const {
                 if (write.keyColumns.size() > 1)
                     codes << write.key.value(1).toString().trimmed();
             codes.removeDuplicates();
-            // The outlet's own row first: a weight row the save may add (the outlet's, a
+            // With the outlet's own row: a weight row the save may add (the outlet's, a
             // product's) is held off by it.
-            if (save.outletWeight)
-                outletWeightLocks({{save.estSN}}).take(tx);
-            else
-                RecordLocks()
-                    .records(QStringLiteral("tblEst"), RecordLocks::keyOf(QStringLiteral("tblEst")), {{save.estSN}})
-                    .take(tx);
-            lockCodes(tx, save.estSN, codes);
+            RecordLocks locks =
+                save.outletWeight ? outletWeightLocks({{save.estSN}})
+                                  : RecordLocks().records(QStringLiteral("tblEst"),
+                                                          RecordLocks::keyOf(QStringLiteral("tblEst")), {{save.estSN}});
+            addCodeLocks(locks, save.estSN, codes);
+            locks.take(tx);
             // Checked where the records are stored now, before the renames move them.
             requireUnchangedLocked(tx, save.checked);
             if (save.outletWeight)

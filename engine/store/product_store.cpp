@@ -1,18 +1,19 @@
 #include "engine/store/product_store.h"
 
+#include "engine/store/clone_record.h"
 #include "engine/store/record_locks.h"
+#include "engine/store/schema_upgrade.h"
 
 namespace {
 
 // The product code a variety belongs to: a level-6 code, "_" and the level-7 code.
 constexpr int kProductCodeLength = 13;
 
-// The tables that hold an outlet's rows under a product or variety code.
-const QStringList kBasketTables = {QStringLiteral("tblProd"), QStringLiteral("tblPrice"),
-                                   QStringLiteral("tblProdWeight")};
-// The tables beside tblProd whose rows of an outlet and code a clone copies.
-const QStringList kCloneCopies = {QStringLiteral("tblPrice"), QStringLiteral("tblProdWeight"),
-                                  QStringLiteral("tblReport")};
+// The tables that hold an outlet's rows under a product or variety code (tblClone too,
+// where the database keeps it).
+const QStringList kCodeTables = {QStringLiteral("tblProd"), QStringLiteral("tblPrice"), QStringLiteral("tblProdWeight"),
+                                 QStringLiteral("tblReport")};
+const QString kVarietyCodes = QStringLiteral("tblCountryVCode");
 
 QVariant textOrNull(const QString& text) {
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
@@ -38,6 +39,15 @@ QString ProductStore::tableHoldingCode(int EstSN, const QString& code, const QSt
             return table;
     }
     return {};
+}
+
+bool ProductStore::keepsClones() const { return SchemaUpgrade::keepsCloneRecord(connection(), dialect(), &host()); }
+
+QStringList ProductStore::codeTables() const {
+    QStringList tables = kCodeTables;
+    if (keepsClones())
+        tables << QStringLiteral("tblClone");
+    return tables;
 }
 
 bool ProductStore::SaveProd(const ProductRow& arrProd, ProductParts parts) const {
@@ -110,17 +120,16 @@ void ProductStore::writeWeightRecord(Transaction& tx, const ProductRow& arrProd)
 void ProductStore::requireCodeFree(int EstSN, const QString& oldCode, const QString& newCode) const {
     if (newCode.isEmpty())
         throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The new code is empty."));
-    if (!tableHoldingCode(EstSN, newCode, kBasketTables).isEmpty())
+    if (!tableHoldingCode(EstSN, newCode, codeTables()).isEmpty())
         throw AppError(
             ErrorNumber::Refused,
             QStringLiteral("The code %1 is already used in this outlet; %2 was not renamed.").arg(newCode, oldCode));
 }
 
-void ProductStore::lockCodes(Transaction& tx, int EstSN, const QStringList& codes) {
+void ProductStore::addCodeLocks(RecordLocks& locks, int EstSN, const QStringList& codes) const {
     if (codes.isEmpty())
         return;
-    RecordLocks locks;
-    for (const QString& table : kBasketTables) {
+    for (const QString& table : codeTables()) {
         SqlStatement ofCodes(QStringLiteral("EstSN = ? AND [Code] IN (%1)")
                                  .arg(QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                              {EstSN});
@@ -128,28 +137,43 @@ void ProductStore::lockCodes(Transaction& tx, int EstSN, const QStringList& code
             ofCodes.params << code;
         locks.rowsWhere(table, ofCodes);
     }
+    // Their variety-code entries, which a rename or a clone's delete may move or remove.
+    QList<QVariantList> entries;
+    for (const QString& code : codes)
+        entries.append({code});
+    locks.records(kVarietyCodes, RecordLocks::keyOf(kVarietyCodes), entries);
+}
+
+void ProductStore::lockCodes(Transaction& tx, int EstSN, const QStringList& codes) const {
+    RecordLocks locks;
+    addCodeLocks(locks, EstSN, codes);
     locks.take(tx);
 }
 
-void ProductStore::moveCode(Transaction& tx, int EstSN, const QString& oldCode, const QString& newCode) {
-    for (const QString& table : kBasketTables)
+void ProductStore::moveCode(Transaction& tx, int EstSN, const QString& oldCode, const QString& newCode) const {
+    const QStringList tables = codeTables();
+    for (const QString& table : tables)
         tx.exec({QStringLiteral("UPDATE %1 SET [Code] = ? WHERE EstSN = ? AND [Code] = ?").arg(table),
                  {newCode, EstSN, oldCode}});
+    // The outlet's clones of the code name it by its new one.
+    if (tables.contains(QStringLiteral("tblClone")))
+        tx.exec({"UPDATE tblClone SET Source = ? WHERE EstSN = ? AND Source = ?", {newCode, EstSN, oldCode}});
+}
+
+void ProductStore::moveVarietyCodeEntry(Transaction& tx, const QString& oldCode, const QString& newCode) {
+    // Where no basket holds the old code any more and the new one has none of its own: the
+    // entry would stand under a code nobody uses, and the renamed variety's would be missing.
+    // A product's new code takes its varieties' entries under it as their parent.
+    tx.exec({"UPDATE tblCountryVCode SET vCode = ?, vParent = CASE WHEN vParent = ? THEN ? ELSE vParent END "
+             "WHERE vCode = ? AND NOT EXISTS (SELECT 1 FROM tblProd WHERE [Code] = ?) "
+             "AND NOT EXISTS (SELECT 1 FROM tblCountryVCode e WHERE e.vCode = ?)",
+             {newCode, oldCode.left(kProductCodeLength), newCode.left(kProductCodeLength), oldCode, oldCode, newCode}});
 }
 
 bool ProductStore::UpdateProdCode(int EstSN, const QString& OldProdCode, const QString& NewProdCode) const {
-    const QString oldCode = OldProdCode.trimmed();
-    const QString newCode = NewProdCode.trimmed();
-    if (oldCode == newCode)
+    if (OldProdCode.trimmed() == NewProdCode.trimmed())
         return false;
-    return guarded("UpdateProdCode", [&] {
-        requireCodeFree(EstSN, oldCode, newCode);
-        inTransaction([&](Transaction& tx) {
-            lockCodes(tx, EstSN, {oldCode, newCode});
-            moveCode(tx, EstSN, oldCode, newCode);
-        });
-        return true;
-    });
+    return UpdateProdCodes(EstSN, {{OldProdCode, NewProdCode}});
 }
 
 bool ProductStore::UpdateProdCodes(int EstSN, const QList<std::pair<QString, QString>>& renames) const {
@@ -177,43 +201,38 @@ bool ProductStore::UpdateProdCodes(int EstSN, const QList<std::pair<QString, QSt
                 moveCode(tx, EstSN, oldCode, aside(oldCode));
             for (const auto& [oldCode, newCode] : moves)
                 moveCode(tx, EstSN, aside(oldCode), newCode);
+            for (const auto& [oldCode, newCode] : moves)
+                moveVarietyCodeEntry(tx, oldCode, newCode);
         });
         return true;
     });
 }
 
-bool ProductStore::isCloneCode(const QString& code) {
-    const QString trimmed = code.trimmed();
-    return trimmed.size() > kProductCodeLength && trimmed.back().isDigit();
+CloneHoldings ProductStore::cloneHoldings(int EstSN, const QString& ProdCode) const {
+    return guarded("cloneHoldings", [&] {
+        if (!keepsClones())
+            return CloneHoldings{};
+        QList<QueryResult> reads;
+        for (const SqlStatement& read : CloneRecord::holdingsReads(EstSN, ProdCode.trimmed()))
+            reads << readRows(read);
+        return CloneRecord::holdings(reads);
+    });
 }
 
 bool ProductStore::DelProd(int EstSN, const QString& ProdCode, const RecordWrite* checked) const {
     const QString code = ProdCode.trimmed();
-    // A clone's rows were copied from its variety, its report rows too, which no one
-    // compiled for it: they go with it, so that no report shows them and the variety
-    // can be cloned again under the same code.
-    const bool clone = isCloneCode(code);
-    const QString vCodes = QStringLiteral("tblCountryVCode");
     return SaveClash::falseUnlessAnotherUsersSave("DelProd", [&] {
         inTransaction([&](Transaction& tx) {
-            const QVariantList key{EstSN, code};
+            // Every row of the code in the outlet: a clone's copy goes with it.
             RecordLocks locks;
-            locks.records(QStringLiteral("tblProd"), RecordLocks::keyOf(QStringLiteral("tblProd")), {key});
-            if (clone) {
-                for (const QString& table : kCloneCopies)
-                    locks.rowsWhere(table, {QStringLiteral("EstSN = ? AND [Code] = ?"), key});
-                locks.records(vCodes, RecordLocks::keyOf(vCodes), {{code}});
-            }
+            addCodeLocks(locks, EstSN, {code});
             takeAndRequireUnchanged(tx, locks, checked);
-            tx.exec({"DELETE FROM tblProd WHERE EstSN = ? AND [Code] = ?", key});
-            if (!clone)
-                return;
-            for (const QString& table : kCloneCopies)
-                tx.exec({QStringLiteral("DELETE FROM %1 WHERE EstSN = ? AND [Code] = ?").arg(table), key});
-            // Its variety-code entry, which no outlet's basket holds any more.
-            tx.exec({"DELETE FROM tblCountryVCode WHERE vCode = ? AND NOT EXISTS "
-                     "(SELECT 1 FROM tblProd WHERE [Code] = ?)",
-                     {code, code}});
+            tx.exec({"DELETE FROM tblProd WHERE EstSN = ? AND [Code] = ?", {EstSN, code}});
+            // A clone known by its making (any other variety keeps its rows): what it still
+            // holds of its copy goes, so that no report shows results copied for it and the
+            // variety can be cloned again; what it gathered since stays, as a variety's does.
+            if (keepsClones())
+                CloneRecord::removeCopy(tx, EstSN, code);
         });
     });
 }
