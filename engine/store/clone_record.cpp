@@ -20,8 +20,10 @@ const QList<CopiedTable>& copiedTables() {
         {QStringLiteral("tblPrice"), QStringLiteral("[Date], Stamp"), QStringLiteral("[Date], Updated"), {}},
         {QStringLiteral("tblProdWeight"), QStringLiteral("[Date]"), QStringLiteral("[Date]"),
          QStringLiteral("tblProdWeight.Weight = 0 AND tblProdWeight.Share = 0")},
-        {QStringLiteral("tblReport"), QStringLiteral("[Date], CompileMethod, ImputeFormula, Stamp"),
-         QStringLiteral("Curr_Date, CompileMethod, ImputeFormula, Report_Date"), {}},
+        {QStringLiteral("tblReport"),
+         QStringLiteral("[Date], CompileMethod, ImputeFormula, Stamp"),
+         QStringLiteral("Curr_Date, CompileMethod, ImputeFormula, Report_Date"),
+         {}},
     };
     return tables;
 }
@@ -53,7 +55,8 @@ const QString kEntryMade = QStringLiteral("EXISTS (SELECT 1 FROM tblClone WHERE 
 namespace CloneRecord {
 
 void recordCopy(Transaction& tx, int estSN, const QString& source, const QString& clone, bool varietyCodeAdded) {
-    tx.exec({"INSERT INTO tblClone (EstSN, [Code], Source, CopyOf) VALUES (?, ?, ?, 'tblProd')", {estSN, clone, source}});
+    tx.exec(
+        {"INSERT INTO tblClone (EstSN, [Code], Source, CopyOf) VALUES (?, ?, ?, 'tblProd')", {estSN, clone, source}});
     for (const CopiedTable& t : copiedTables())
         tx.exec({QStringLiteral("INSERT INTO tblClone (EstSN, [Code], Source, CopyOf, %2) SELECT EstSN, [Code], ?, "
                                 "'%1', %3 FROM %1")
@@ -66,9 +69,9 @@ void recordCopy(Transaction& tx, int estSN, const QString& source, const QString
 }
 
 QList<SqlStatement> holdingsReads(int estSN, const QString& code) {
-    QList<SqlStatement> reads{{QStringLiteral("SELECT Source FROM tblClone") + kOfCode +
-                                   QStringLiteral(" AND CopyOf = 'tblProd'"),
-                               {estSN, code}}};
+    QList<SqlStatement> reads{
+        {QStringLiteral("SELECT Source FROM tblClone") + kOfCode + QStringLiteral(" AND CopyOf = 'tblProd'"),
+         {estSN, code}}};
     for (const CopiedTable& t : copiedTables())
         reads.append({QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN %1 THEN 1 ELSE 0 END) FROM %2")
                               .arg(stillCopied(t), t.table) +

@@ -7,7 +7,6 @@
 #include "tests/support/pg_test_server.h"
 
 #include <QCoreApplication>
-
 #include <functional>
 
 namespace {
@@ -22,9 +21,9 @@ const QDate Mar(2002, 3, 1);
 const QDate Apr(2002, 4, 1);
 
 // Every table that holds rows of a code, in one order.
-const QStringList kTables = {QStringLiteral("tblProd"), QStringLiteral("tblProdWeight"), QStringLiteral("tblPrice"),
-                             QStringLiteral("tblReport"), QStringLiteral("tblCountryVCode"),
-                             QStringLiteral("tblClone")};
+const QStringList kTables = {QStringLiteral("tblProd"),         QStringLiteral("tblProdWeight"),
+                             QStringLiteral("tblPrice"),        QStringLiteral("tblReport"),
+                             QStringLiteral("tblCountryVCode"), QStringLiteral("tblClone")};
 
 class CloneDeleteTest : public BasketTest {
 protected:
@@ -63,8 +62,7 @@ protected:
     }
     QStringList tagged(const QString& table, const QString& where, const QVariantList& params) {
         QStringList rows;
-        for (const QString& row :
-             rowTexts(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where), params))
+        for (const QString& row : rowTexts(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where), params))
             rows << table + QLatin1Char(':') + row;
         return rows;
     }
@@ -114,9 +112,9 @@ protected:
 
 struct DeleteCase {
     const char* what;
-    std::function<void()> arrange;    // after the common rows
-    int estSN;                        // the delete's outlet
-    QString code;                     // and code
+    std::function<void()> arrange;       // after the common rows
+    int estSN;                           // the delete's outlet
+    QString code;                        // and code
     std::function<QStringList()> meant;  // the rows the delete is to remove, read before it
     QString cloneAgain = Pb;             // the variety cloned after it
 };
@@ -128,9 +126,8 @@ TEST_P(CloneDeleteTest, ADeleteRemovesExactlyTheRowsMeantAndCloneVarietyWorksAft
     const QString Pb12 = Pb1 + QLatin1Char('2');
     const ZOREngine e = engine();
     const DeleteCase cases[] = {
-        {"a clone, all of it still as copied",
-         [&] { ASSERT_TRUE(e.CloneTrans(1, Pb)); },
-         1, Pb1, [&] { return rowsOfCode(1, Pb1, true); }},
+        {"a clone, all of it still as copied", [&] { ASSERT_TRUE(e.CloneTrans(1, Pb)); }, 1, Pb1,
+         [&] { return rowsOfCode(1, Pb1, true); }},
         {"a clone renamed: its rows went with its new code",
          [&] {
              ASSERT_TRUE(e.CloneTrans(1, Pb));
@@ -149,8 +146,8 @@ TEST_P(CloneDeleteTest, ADeleteRemovesExactlyTheRowsMeantAndCloneVarietyWorksAft
          1, Pb1,
          [&] {
              QStringList meant = tagged(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {Pb1});
-             meant += tagged(QStringLiteral("tblPrice"), QStringLiteral("EstSN = 1 AND [Code] = ? AND [Date] IN (?, ?)"),
-                             {Pb1, Jan, Mar});
+             meant += tagged(QStringLiteral("tblPrice"),
+                             QStringLiteral("EstSN = 1 AND [Code] = ? AND [Date] IN (?, ?)"), {Pb1, Jan, Mar});
              meant += tagged(QStringLiteral("tblReport"),
                              QStringLiteral("EstSN = 1 AND [Code] = ? AND Curr_Date IN (?, ?)"), {Pb1, Feb, Mar});
              meant += tagged(QStringLiteral("tblCountryVCode"), QStringLiteral("vCode = ?"), {Pb1});
@@ -158,8 +155,7 @@ TEST_P(CloneDeleteTest, ADeleteRemovesExactlyTheRowsMeantAndCloneVarietyWorksAft
              return meant;
          }},
         {"a variety typed with a code ending in a digit over an ordinary one",
-         [&] { ASSERT_TRUE(e.UpdateProdCode(1, Pc, Pc5)); },
-         1, Pc5,
+         [&] { ASSERT_TRUE(e.UpdateProdCode(1, Pc, Pc5)); }, 1, Pc5,
          [&] { return tagged(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {Pc5}); }},
         {"a variety of the Variety List whose code ends in a digit",
          [&] {
@@ -176,10 +172,8 @@ TEST_P(CloneDeleteTest, ADeleteRemovesExactlyTheRowsMeantAndCloneVarietyWorksAft
              addReport(1, Pb12, Mar, QDateTime(QDate(2002, 3, 20), QTime(10, 0)));
          },
          1, Pb1, [&] { return rowsOfCode(1, Pb1, true); }},
-        {"the variety a clone's code begins with",
-         [&] { ASSERT_TRUE(e.CloneTrans(1, Pb)); },
-         1, Pb, [&] { return tagged(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {Pb}); },
-         Pb1},
+        {"the variety a clone's code begins with", [&] { ASSERT_TRUE(e.CloneTrans(1, Pb)); }, 1, Pb,
+         [&] { return tagged(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {Pb}); }, Pb1},
         {"a clone whose code another outlet's clone holds",
          [&] {
              ASSERT_TRUE(e.CloneTrans(1, Pb));
@@ -306,8 +300,8 @@ TEST_P(CloneDeleteTest, AProductRenamedTakesItsVarietiesEntriesUnderItsNewCode) 
     const ZOREngine e = engine();
     const QString Q = QStringLiteral("11.01.12.4_07");
     ASSERT_TRUE(e.CloneTrans(1, Pb));
-    ASSERT_TRUE(e.UpdateProdCodes(1, {{P, Q}, {Pb, Q + QLatin1Char('b')}, {Pc, Q + QLatin1Char('c')},
-                                      {Pb1, Q + QStringLiteral("b1")}}));
+    ASSERT_TRUE(e.UpdateProdCodes(
+        1, {{P, Q}, {Pb, Q + QLatin1Char('b')}, {Pc, Q + QLatin1Char('c')}, {Pb1, Q + QStringLiteral("b1")}}));
     EXPECT_EQ(rowTexts(QStringLiteral("SELECT vCode, vParent, vDesc FROM tblCountryVCode ORDER BY vCode")),
               QStringList({Pb + QStringLiteral("|") + P + QStringLiteral("|Brown sugar"),
                            Pc + QStringLiteral("|") + P + QStringLiteral("|White sugar"),
@@ -373,9 +367,9 @@ TEST_P(CloneRecordMissingTest, NoCloneIsMarkedAndEveryCommandWorks) {
     EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {Pb1}), 3);
     EXPECT_FALSE(e.cloneHoldings(1, Pb1).clone);
     ASSERT_TRUE(e.UpdateProdCode(1, Pb1, Pb + QLatin1Char('7')));
-    const QStringList kept = without(rowsOfCode(1, Pb + QLatin1Char('7'), true),
-                                     tagged(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"),
-                                            {Pb + QLatin1Char('7')}));
+    const QStringList kept =
+        without(rowsOfCode(1, Pb + QLatin1Char('7'), true),
+                tagged(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {Pb + QLatin1Char('7')}));
     ASSERT_TRUE(e.DelProd(1, Pb + QLatin1Char('7')));
     EXPECT_EQ(rowsOfCode(1, Pb + QLatin1Char('7'), true), kept);
     ASSERT_TRUE(e.CloneTrans(1, Pb));
