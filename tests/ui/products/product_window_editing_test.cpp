@@ -253,6 +253,25 @@ TEST_P(ProductEditingTest, ATypedCodeRenamesTheProductAndItsVarietiesAtSave) {
     EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
+// A code typed with blanks around it is the code: the cell shows it without them, and
+// Save renames the product and its varieties to it, no row stored with a blank.
+TEST_P(ProductEditingTest, ACodeTypedWithBlanksIsTheCode) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    const int before = stored(1, A) + stored(1, A + 'a') + stored(1, A + 'b');
+    type(grid, 1, 1, QStringLiteral(" ") + Q + QStringLiteral(" "));
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(grid->text(1, 1), Q);
+    type(grid, 2, 1, Q + QStringLiteral("a "));
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(grid->text(2, 1), Q + 'a');
+    QTest::mouseClick(child<QPushButton>(window, "cmdSaveProd"), Qt::LeftButton);
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(stored(1, Q) + stored(1, Q + 'a') + stored(1, Q + 'b'), before);
+    for (const char* table : {"tblProd", "tblPrice", "tblProdWeight"})
+        EXPECT_EQ(count(QLatin1String(table), QStringLiteral("[Code] <> TRIM([Code])")), 0) << table;
+}
+
 // A Save whose rename fails writes nothing of what it holds, the description typed with
 // it included, and keeps the window's edits.
 TEST_P(ProductEditingTest, AFailingRenameAtSaveStoresNothing) {
