@@ -68,10 +68,13 @@ void recordCopy(Transaction& tx, int estSN, const QString& source, const QString
                  {estSN, clone, source}});
 }
 
+SqlStatement sourceRead(int estSN, const QString& code) {
+    return {QStringLiteral("SELECT Source FROM tblClone") + kOfCode + QStringLiteral(" AND CopyOf = 'tblProd'"),
+            {estSN, code}};
+}
+
 QList<SqlStatement> holdingsReads(int estSN, const QString& code) {
-    QList<SqlStatement> reads{
-        {QStringLiteral("SELECT Source FROM tblClone") + kOfCode + QStringLiteral(" AND CopyOf = 'tblProd'"),
-         {estSN, code}}};
+    QList<SqlStatement> reads;
     for (const CopiedTable& t : copiedTables())
         reads.append({QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN %1 THEN 1 ELSE 0 END) FROM %2")
                               .arg(stillCopied(t), t.table) +
@@ -85,21 +88,19 @@ QList<SqlStatement> holdingsReads(int estSN, const QString& code) {
     return reads;
 }
 
-CloneHoldings holdings(const QList<QueryResult>& reads) {
+CloneHoldings holdings(const QString& source, const QList<QueryResult>& reads) {
     CloneHoldings held;
-    if (reads.size() != 5 || reads.at(0).isEmpty())
-        return held;
     held.clone = true;
-    held.source = reads.at(0).cell(0, 0).toString();
+    held.source = source;
     int* const copied[] = {&held.prices, &held.weights, &held.reports};
     int* const since[] = {&held.pricesSince, &held.weightsSince, &held.reportsSince};
     for (int t = 0; t < 3; ++t) {
-        const QueryResult& counts = reads.at(t + 1);
+        const QueryResult counts = reads.value(t);
         const int all = counts.isEmpty() ? 0 : counts.cell(0, 0).toInt();
         *copied[t] = counts.isEmpty() ? 0 : counts.cell(0, 1).toInt();
         *since[t] = all - *copied[t];
     }
-    held.varietyCode = !reads.at(4).isEmpty();
+    held.varietyCode = !reads.value(3).isEmpty();
     return held;
 }
 

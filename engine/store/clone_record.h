@@ -33,9 +33,13 @@ namespace CloneRecord {
 // Records the copy just made of the outlet's rows of source under clone: the clone's rows
 // are exactly those copies. varietyCodeAdded: the copy made the clone's variety-code entry.
 void recordCopy(Transaction& tx, int estSN, const QString& source, const QString& clone, bool varietyCodeAdded);
-// The statements whose rows tell holdings() what the clone of the outlet holds, in its order.
+// The code of the outlet's variety the code of the outlet was cloned from: one row when
+// Clone Variety made it, none otherwise.
+SqlStatement sourceRead(int estSN, const QString& code);
+// What the clone of the outlet, cloned from source, holds: holdings() of the rows of
+// holdingsReads(), in their order.
 QList<SqlStatement> holdingsReads(int estSN, const QString& code);
-CloneHoldings holdings(const QList<QueryResult>& reads);
+CloneHoldings holdings(const QString& source, const QList<QueryResult>& reads);
 // Inside a delete, its product row gone: removes what the clone still holds of its copy
 // and its record. Nothing of a code that is no clone.
 void removeCopy(Transaction& tx, int estSN, const QString& code);

@@ -9,14 +9,26 @@ namespace {
 // The product code a variety belongs to: a level-6 code, "_" and the level-7 code.
 constexpr int kProductCodeLength = 13;
 
+// The tables of an outlet's basket: its products and varieties, their prices and weights.
+const QStringList kBasketTables = {QStringLiteral("tblProd"), QStringLiteral("tblPrice"),
+                                   QStringLiteral("tblProdWeight")};
 // The tables that hold an outlet's rows under a product or variety code (tblClone too,
 // where the database keeps it).
-const QStringList kCodeTables = {QStringLiteral("tblProd"), QStringLiteral("tblPrice"), QStringLiteral("tblProdWeight"),
-                                 QStringLiteral("tblReport")};
+const QStringList kCodeTables = kBasketTables + QStringList{QStringLiteral("tblReport")};
 const QString kVarietyCodes = QStringLiteral("tblCountryVCode");
 
 QVariant textOrNull(const QString& text) {
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+// The outlet's rows under any of codes.
+SqlStatement ofCodes(int estSN, const QStringList& codes) {
+    SqlStatement condition(QStringLiteral("EstSN = ? AND [Code] IN (%1)")
+                               .arg(QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                           {estSN});
+    for (const QString& code : codes)
+        condition.params << code;
+    return condition;
 }
 
 QVariant numberOrNull(const std::optional<double>& value) {
@@ -129,19 +141,20 @@ void ProductStore::requireCodeFree(int EstSN, const QString& oldCode, const QStr
 void ProductStore::addCodeLocks(RecordLocks& locks, int EstSN, const QStringList& codes) const {
     if (codes.isEmpty())
         return;
-    for (const QString& table : codeTables()) {
-        SqlStatement ofCodes(QStringLiteral("EstSN = ? AND [Code] IN (%1)")
-                                 .arg(QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                             {EstSN});
-        for (const QString& code : codes)
-            ofCodes.params << code;
-        locks.rowsWhere(table, ofCodes);
-    }
+    for (const QString& table : codeTables())
+        locks.rowsWhere(table, ofCodes(EstSN, codes));
     // Their variety-code entries, which a rename or a clone's delete may move or remove.
     QList<QVariantList> entries;
     for (const QString& code : codes)
         entries.append({code});
     locks.records(kVarietyCodes, RecordLocks::keyOf(kVarietyCodes), entries);
+}
+
+void ProductStore::addBasketLocks(RecordLocks& locks, int EstSN, const QStringList& codes) {
+    if (codes.isEmpty())
+        return;
+    for (const QString& table : kBasketTables)
+        locks.rowsWhere(table, ofCodes(EstSN, codes));
 }
 
 void ProductStore::lockCodes(Transaction& tx, int EstSN, const QStringList& codes) const {
@@ -209,13 +222,17 @@ bool ProductStore::UpdateProdCodes(int EstSN, const QList<std::pair<QString, QSt
 }
 
 CloneHoldings ProductStore::cloneHoldings(int EstSN, const QString& ProdCode) const {
+    const QString code = ProdCode.trimmed();
     return guarded("cloneHoldings", [&] {
         if (!keepsClones())
             return CloneHoldings{};
+        const QueryResult source = readRows(CloneRecord::sourceRead(EstSN, code));
+        if (source.isEmpty())
+            return CloneHoldings{};
         QList<QueryResult> reads;
-        for (const SqlStatement& read : CloneRecord::holdingsReads(EstSN, ProdCode.trimmed()))
+        for (const SqlStatement& read : CloneRecord::holdingsReads(EstSN, code))
             reads << readRows(read);
-        return CloneRecord::holdings(reads);
+        return CloneRecord::holdings(source.cell(0, 0).toString(), reads);
     });
 }
 
@@ -223,15 +240,27 @@ bool ProductStore::DelProd(int EstSN, const QString& ProdCode, const RecordWrite
     const QString code = ProdCode.trimmed();
     return SaveClash::falseUnlessAnotherUsersSave("DelProd", [&] {
         inTransaction([&](Transaction& tx) {
-            // Every row of the code in the outlet: a clone's copy goes with it.
+            const QVariantList key{EstSN, code};
+            // A clone known by its making, its record held as it is read (any other variety
+            // keeps its rows): every row of its code is locked, for its copy goes with it.
+            bool clone = false;
+            if (keepsClones()) {
+                RecordLocks()
+                    .rowsWhere(QStringLiteral("tblClone"), {QStringLiteral("EstSN = ? AND [Code] = ?"), key})
+                    .take(tx);
+                clone = tx.exec(CloneRecord::sourceRead(EstSN, code)).next();
+            }
             RecordLocks locks;
-            addCodeLocks(locks, EstSN, {code});
+            if (clone)
+                addCodeLocks(locks, EstSN, {code});
+            else
+                locks.records(QStringLiteral("tblProd"), RecordLocks::keyOf(QStringLiteral("tblProd")), {key});
             takeAndRequireUnchanged(tx, locks, checked);
-            tx.exec({"DELETE FROM tblProd WHERE EstSN = ? AND [Code] = ?", {EstSN, code}});
-            // A clone known by its making (any other variety keeps its rows): what it still
-            // holds of its copy goes, so that no report shows results copied for it and the
-            // variety can be cloned again; what it gathered since stays, as a variety's does.
-            if (keepsClones())
+            tx.exec({"DELETE FROM tblProd WHERE EstSN = ? AND [Code] = ?", key});
+            // What the clone still holds of its copy goes, so that no report shows results
+            // copied for it and the variety can be cloned again; what it gathered since
+            // stays, as a variety's does.
+            if (clone)
                 CloneRecord::removeCopy(tx, EstSN, code);
         });
     });

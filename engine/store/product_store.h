@@ -57,6 +57,9 @@ protected:
     // Locks the outlet's rows under codes (a rename's old and new codes) in every table of
     // codeTables, and their variety-code entries; added to locks, or taken in tx.
     void addCodeLocks(RecordLocks& locks, int EstSN, const QStringList& codes) const;
+    // Locks the outlet's basket rows (products, prices, weights) under codes that a save
+    // writes without renaming them.
+    static void addBasketLocks(RecordLocks& locks, int EstSN, const QStringList& codes);
     void lockCodes(Transaction& tx, int EstSN, const QStringList& codes) const;
     // The first of tables (each with EstSN and Code) that holds rows of the outlet and
     // code; empty when none does. Rows a deleted code left behind count.
