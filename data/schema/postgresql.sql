@@ -96,6 +96,19 @@ CREATE TABLE tblReport (
 );
 CREATE INDEX ix_tblReport_set ON tblReport (Curr_Date, ImputeFormula, CompileMethod);
 GO
+-- What the making of each clone copied (see the file form).
+CREATE TABLE tblClone (
+  EstSN integer NOT NULL,
+  "code" text NOT NULL,
+  Source text NOT NULL,
+  CopyOf text NOT NULL,
+  "date" date,
+  CompileMethod integer,
+  ImputeFormula integer,
+  Stamp timestamp
+);
+CREATE INDEX ix_tblClone_key ON tblClone (EstSN, "code");
+GO
 CREATE TABLE tblItemWeight (
   ItemCode text,
   ItemDesc text,

@@ -97,6 +97,21 @@ CREATE TABLE tblReport (
 );
 CREATE INDEX ix_tblReport_set ON tblReport (Curr_Date, ImputeFormula, CompileMethod);
 
+-- What the making of each clone copied, a row for each row copied (CopyOf names its
+-- table) and one for the clone's own tblProd row, which marks the code a clone. A
+-- rename moves them with the code.
+CREATE TABLE tblClone (
+  EstSN INTEGER NOT NULL,
+  "code" TEXT NOT NULL,
+  Source TEXT NOT NULL,
+  CopyOf TEXT NOT NULL,
+  "date" DATE,
+  CompileMethod INTEGER,
+  ImputeFormula INTEGER,
+  Stamp TIMESTAMP
+);
+CREATE INDEX ix_tblClone_key ON tblClone (EstSN, "code");
+
 CREATE TABLE tblItemWeight (
   ItemCode TEXT,
   ItemDesc TEXT,

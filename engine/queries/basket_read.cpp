@@ -162,6 +162,10 @@ void BasketRead::renamed(const QList<std::pair<QString, QString>>& renames) {
 
 void BasketRead::removed(const QString& code) { read_.remove(recordKey(kProducts, {estSN_, code.trimmed()})); }
 
+bool BasketRead::holds(const QString& code) const {
+    return read_.contains(recordKey(kProducts, {estSN_, code.trimmed()}));
+}
+
 void BasketRead::stored(const QList<RecordWrite>& writes) {
     for (const RecordWrite& write : writes) {
         QHash<QString, QVariant>& record = read_[recordKey(write.table, write.key)];

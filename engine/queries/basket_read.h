@@ -45,6 +45,8 @@ public:
     void renamed(const QList<std::pair<QString, QString>>& renames);
     // A product or variety deleted at once (its weight rows stay).
     void removed(const QString& code);
+    // Whether the window holds a stored product or variety under code: read, or saved since.
+    bool holds(const QString& code) const;
     // The writes were stored: what they wrote is what the window holds of the records now.
     void stored(const QList<RecordWrite>& writes);
 

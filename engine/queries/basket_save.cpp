@@ -9,24 +9,30 @@ void BasketStore::SaveBasket(const BasketSave& save) const {
             // Every row the save writes is locked before its first write, in one order:
             // the outlet weight, and the basket rows under the codes read, renamed and
             // written.
-            QStringList codes;
+            // A renamed code's every row moves (its report rows, clone record and variety-code
+            // entry too); a written one's basket rows are written.
+            QStringList renamed;
             for (const auto& [from, to] : save.renames)
-                codes << from.trimmed() << to.trimmed();
+                renamed << from.trimmed() << to.trimmed();
+            renamed.removeDuplicates();
+            QStringList codes;
             for (const auto& [row, parts] : save.rows)
                 codes << row.code.trimmed();
             for (const RecordWrite& write : save.checked)
                 if (write.keyColumns.size() > 1)
                     codes << write.key.value(1).toString().trimmed();
             codes.removeDuplicates();
-            // The outlet's own row first: a weight row the save may add (the outlet's, a
+            for (const QString& code : renamed)
+                codes.removeAll(code);
+            // With the outlet's own row: a weight row the save may add (the outlet's, a
             // product's) is held off by it.
-            if (save.outletWeight)
-                outletWeightLocks({{save.estSN}}).take(tx);
-            else
-                RecordLocks()
-                    .records(QStringLiteral("tblEst"), RecordLocks::keyOf(QStringLiteral("tblEst")), {{save.estSN}})
-                    .take(tx);
-            lockCodes(tx, save.estSN, codes);
+            RecordLocks locks =
+                save.outletWeight ? outletWeightLocks({{save.estSN}})
+                                  : RecordLocks().records(QStringLiteral("tblEst"),
+                                                          RecordLocks::keyOf(QStringLiteral("tblEst")), {{save.estSN}});
+            addCodeLocks(locks, save.estSN, renamed);
+            addBasketLocks(locks, save.estSN, codes);
+            locks.take(tx);
             // Checked where the records are stored now, before the renames move them.
             requireUnchangedLocked(tx, save.checked);
             if (save.outletWeight)

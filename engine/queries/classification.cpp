@@ -71,8 +71,9 @@ QueryResult ClassificationQueries::GetCPI(const QString& strSearch, const QStrin
         const bool byLevel = !search && DigitLevel >= 1 && DigitLevel <= 6;
         SqlStatement statement;
         if (search && readsAsNumber(strSearch)) {
+            // A code typed, taken without the blanks around it.
             statement = {TenFields + QStringLiteral(" WHERE ") + likeCondition(QStringLiteral("OCode")) + InStoredOrder,
-                         {strSearch + u'%'}};
+                         {strSearch.trimmed() + u'%'}};
         } else if (search) {
             const QString pattern = u'%' + strSearch + u'%';
             QStringList anyOf;

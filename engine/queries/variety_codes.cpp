@@ -14,7 +14,7 @@ QueryResult VarietyCodeStore::GetVCodeFromDB(const QString& strCode) const {
     return guarded("GetVCodeFromDB", [&] {
         return readRows({QStringLiteral("SELECT vCode, vDesc, IsActive FROM tblCountryVCode WHERE vParent = ? "
                                         "ORDER BY vCode"),
-                         {strCode}});
+                         {strCode.trimmed()}});
     });
 }
 
@@ -26,7 +26,7 @@ const QString CodeInUse = QStringLiteral("SELECT [Code] FROM tblProd WHERE [Code
 
 bool VarietyCodeStore::ChkVCodeInUse(const QString& KeyWord) const {
     return guardedAs(QStringLiteral("ChkVCodeInUser,ZOREngine"), [&] {
-        return readValue({CodeInUse, {KeyWord}}).isValid();
+        return readValue({CodeInUse, {KeyWord.trimmed()}}).isValid();
     });
 }
 
@@ -69,8 +69,14 @@ void VarietyCodeStore::requireCodesOfParent(Transaction& tx, const QVariantList&
     }
 }
 
-bool VarietyCodeStore::SaveVCodeToDB(const QVariantList& strCode, const QVariantList& strDesc, const QString& strParent,
-                                     const QVariantList& blnActive, const QList<RecordWrite>* checked) const {
+bool VarietyCodeStore::SaveVCodeToDB(const QVariantList& strCode, const QVariantList& strDesc,
+                                     const QString& typedParent, const QVariantList& blnActive,
+                                     const QList<RecordWrite>* checked) const {
+    // Codes as typed, stored without the blanks around them.
+    const QString strParent = typedParent.trimmed();
+    QVariantList codes;
+    for (const QVariant& code : strCode)
+        codes << code.toString().trimmed();
     return guarded("SaveVCodeToDb", [&] {
         inTransaction([&](Transaction& tx) {
             RecordLocks()
@@ -81,13 +87,13 @@ bool VarietyCodeStore::SaveVCodeToDB(const QVariantList& strCode, const QVariant
                                         {QStringLiteral("SELECT vParent, vCode FROM tblCountryVCode WHERE vParent = ?"),
                                          {strParent}},
                                         QStringLiteral("Variety code %2"));
-            requireCodesOfParent(tx, strCode, strParent);
-            requireUsedCodesKept(tx, strCode, strParent);
+            requireCodesOfParent(tx, codes, strParent);
+            requireUsedCodesKept(tx, codes, strParent);
             tx.exec({QStringLiteral("DELETE FROM tblCountryVCode WHERE vParent = ?"), {strParent}});
-            for (int i = 0; i < strCode.size(); ++i)
+            for (int i = 0; i < codes.size(); ++i)
                 tx.exec({QStringLiteral("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) "
                                         "VALUES (?, ?, ?, ?)"),
-                         {strCode.at(i).toString(), strParent, strDesc.value(i), isTrueValue(blnActive.value(i))}});
+                         {codes.at(i), strParent, strDesc.value(i), isTrueValue(blnActive.value(i))}});
         });
         return true;
     });

@@ -21,6 +21,7 @@ inline const QString VarietyCodeInUse =
 class VarietyCodeStore : public virtual EngineCore {
 public:
     // vCode, vDesc, IsActive of the varieties of one product, by code; Empty when none.
+    // The product code is taken without the blanks around it.
     QueryResult GetVCodeFromDB(const QString& strCode) const;
 
     // True when any outlet has a product or variety with this code.
@@ -28,7 +29,8 @@ public:
 
     // Replaces the product's whole list, in one transaction: element i of the three
     // arrays is variety i (code, description, active flag; a flag that is not True is
-    // stored False). Empty arrays remove every variety of the product. Given what the
+    // stored False). The codes and the parent code are stored without the blanks around
+    // them. Empty arrays remove every variety of the product. Given what the
     // chooser read of the list (VarietyListRead::writes), a code changed, added or
     // removed since is refused (ErrorNumber::ChangedSinceRead) and nothing is written.
     // A code under an empty parent code, one that does not begin with the parent code, or
@@ -36,7 +38,7 @@ public:
     // nothing is written. A stored code the list leaves out (deleted or renamed) that an
     // outlet uses is refused as "Delete Code" refuses it (ErrorNumber::Refused) and
     // nothing is written.
-    bool SaveVCodeToDB(const QVariantList& strCode, const QVariantList& strDesc, const QString& strParent,
+    bool SaveVCodeToDB(const QVariantList& strCode, const QVariantList& strDesc, const QString& typedParent,
                        const QVariantList& blnActive, const QList<RecordWrite>* checked = nullptr) const;
 
 private:

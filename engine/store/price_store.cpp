@@ -87,6 +87,8 @@ void PricesRead::moved(const QString& code, const QDate& from, const QDate& to) 
 
 void PricesRead::removed(const QString& code, const QDate& date) { read_.remove(key(code, date)); }
 
+bool PricesRead::holds(const QString& code, const QDate& date) const { return read_.contains(key(code, date)); }
+
 QStringList PriceStore::priceKeyColumns() {
     return {QStringLiteral("EstSN"), QStringLiteral("[Code]"), QStringLiteral("[Date]")};
 }

@@ -37,6 +37,8 @@ public:
     // A write done at once: the observation moved to another date, or deleted.
     void moved(const QString& code, const QDate& from, const QDate& to);
     void removed(const QString& code, const QDate& date);
+    // Whether the window read a stored price of the code at the date (or moved one there).
+    bool holds(const QString& code, const QDate& date) const;
 
 private:
     static QString key(const QString& code, const QDate& date);

@@ -1,6 +1,6 @@
 #include "engine/store/product_cloning.h"
 
-#include "engine/store/engine_host.h"
+#include "engine/store/record_locks.h"
 
 namespace {
 
@@ -51,34 +51,37 @@ QString ProductCloning::cloneCode(const QString& code, int n) {
     return stem + QString::number(n);
 }
 
+QString ProductCloning::freeCloneCode(int intEstSN, const QString& iCode) const {
+    // Past a number whose code the outlet holds: a clone kept, or the rows a variety
+    // deleted left under it (a clone's own gathered since), which a copy would mix with.
+    const QStringList tables = codeTables();
+    for (int n = GetLastDigit(intEstSN, iCode);; ++n)
+        if (const QString code = cloneCode(iCode, n); tableHoldingCode(intEstSN, code, tables).isEmpty())
+            return code;
+}
+
 bool ProductCloning::CloneTrans(int intEstSN, const QString& iCode) const {
     const QString code = iCode.trimmed();
-    const QString newCode = cloneCode(code, GetLastDigit(intEstSN, code));
-    if (ProdExist(intEstSN, newCode)) {
-        host().showMessage(QStringLiteral("Cannot clone this transaction, record already exists."));
-        return false;
-    }
     return guarded("CloneTrans", [&] {
-        if (!ProdExist(intEstSN, code))
-            throw AppError(
-                ErrorNumber::Refused,
-                QStringLiteral("The variety %1 is not stored for this outlet; nothing was cloned.").arg(code));
-        // Rows a deleted variety left under the new code would mix with the copies.
-        const QString leftover = tableHoldingCode(intEstSN, newCode,
-                                                  {QStringLiteral("tblProdWeight"), QStringLiteral("tblPrice"),
-                                                   QStringLiteral("tblReport")});
-        if (!leftover.isEmpty()) {
-            host().showMessage(QStringLiteral("Cannot clone this transaction: %1 still holds rows of the code %2 "
-                                              "in this outlet.")
-                                   .arg(leftover, newCode));
-            return false;
-        }
         inTransaction([&](Transaction& tx) {
-            // The variety copied stays as it is until the copy is stored.
-            lockCodes(tx, intEstSN, {code, newCode});
+            // The outlet and the variety copied stay as they are until the copy is stored.
+            RecordLocks locks;
+            locks.records(QStringLiteral("tblEst"), RecordLocks::keyOf(QStringLiteral("tblEst")), {{intEstSN}});
+            addCodeLocks(locks, intEstSN, {code});
+            locks.take(tx);
+            if (!readValue({"SELECT 1 FROM tblEst WHERE EstSN = ?", {intEstSN}}).isValid())
+                throw AppError(ErrorNumber::Refused,
+                               QStringLiteral("The outlet %1 is not stored; nothing was cloned.").arg(intEstSN));
+            if (!ProdExist(intEstSN, code))
+                throw AppError(
+                    ErrorNumber::Refused,
+                    QStringLiteral("The variety %1 is not stored for this outlet; nothing was cloned.").arg(code));
+            const QString newCode = freeCloneCode(intEstSN, code);
             for (const char* copy : kCopies)
                 tx.exec({copy, {newCode, intEstSN, code}});
-            tx.exec({kCopyVCode, {newCode, code, newCode}});
+            const bool entryMade = tx.exec({kCopyVCode, {newCode, code, newCode}}).numRowsAffected() > 0;
+            if (keepsClones())
+                CloneRecord::recordCopy(tx, intEstSN, code, newCode, entryMade);
         });
         return true;
     });

@@ -1,22 +1,35 @@
 #include "engine/store/product_store.h"
 
 #include "engine/store/below_zero.h"
+#include "engine/store/clone_record.h"
 #include "engine/store/record_locks.h"
+#include "engine/store/schema_upgrade.h"
 
 namespace {
 
 // The product code a variety belongs to: a level-6 code, "_" and the level-7 code.
 constexpr int kProductCodeLength = 13;
 
-// The tables that hold an outlet's rows under a product or variety code.
+// The tables of an outlet's basket: its products and varieties, their prices and weights.
 const QStringList kBasketTables = {QStringLiteral("tblProd"), QStringLiteral("tblPrice"),
                                    QStringLiteral("tblProdWeight")};
-// The tables beside tblProd whose rows of an outlet and code a clone copies.
-const QStringList kCloneCopies = {QStringLiteral("tblPrice"), QStringLiteral("tblProdWeight"),
-                                  QStringLiteral("tblReport")};
+// The tables that hold an outlet's rows under a product or variety code (tblClone too,
+// where the database keeps it).
+const QStringList kCodeTables = kBasketTables + QStringList{QStringLiteral("tblReport")};
+const QString kVarietyCodes = QStringLiteral("tblCountryVCode");
 
 QVariant textOrNull(const QString& text) {
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+// The outlet's rows under any of codes.
+SqlStatement ofCodes(int estSN, const QStringList& codes) {
+    SqlStatement condition(QStringLiteral("EstSN = ? AND [Code] IN (%1)")
+                               .arg(QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                           {estSN});
+    for (const QString& code : codes)
+        condition.params << code;
+    return condition;
 }
 
 QVariant numberOrNull(const std::optional<double>& value) {
@@ -39,6 +52,15 @@ QString ProductStore::tableHoldingCode(int EstSN, const QString& code, const QSt
             return table;
     }
     return {};
+}
+
+bool ProductStore::keepsClones() const { return SchemaUpgrade::keepsCloneRecord(connection(), dialect(), &host()); }
+
+QStringList ProductStore::codeTables() const {
+    QStringList tables = kCodeTables;
+    if (keepsClones())
+        tables << QStringLiteral("tblClone");
+    return tables;
 }
 
 bool ProductStore::SaveProd(const ProductRow& arrProd, ProductParts parts) const {
@@ -119,46 +141,61 @@ void ProductStore::writeWeightRecord(Transaction& tx, const ProductRow& arrProd)
 void ProductStore::requireCodeFree(int EstSN, const QString& oldCode, const QString& newCode) const {
     if (newCode.isEmpty())
         throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The new code is empty."));
-    if (!tableHoldingCode(EstSN, newCode, kBasketTables).isEmpty())
+    if (!tableHoldingCode(EstSN, newCode, codeTables()).isEmpty())
         throw AppError(
             ErrorNumber::Refused,
             QStringLiteral("The code %1 is already used in this outlet; %2 was not renamed.").arg(newCode, oldCode));
 }
 
-void ProductStore::lockCodes(Transaction& tx, int EstSN, const QStringList& codes) {
+void ProductStore::addCodeLocks(RecordLocks& locks, int EstSN, const QStringList& codes) const {
     if (codes.isEmpty())
         return;
+    for (const QString& table : codeTables())
+        locks.rowsWhere(table, ofCodes(EstSN, codes));
+    // Their variety-code entries, which a rename or a clone's delete may move or remove.
+    QList<QVariantList> entries;
+    for (const QString& code : codes)
+        entries.append({code});
+    locks.records(kVarietyCodes, RecordLocks::keyOf(kVarietyCodes), entries);
+}
+
+void ProductStore::addBasketLocks(RecordLocks& locks, int EstSN, const QStringList& codes) {
+    if (codes.isEmpty())
+        return;
+    for (const QString& table : kBasketTables)
+        locks.rowsWhere(table, ofCodes(EstSN, codes));
+}
+
+void ProductStore::lockCodes(Transaction& tx, int EstSN, const QStringList& codes) const {
     RecordLocks locks;
-    for (const QString& table : kBasketTables) {
-        SqlStatement ofCodes(QStringLiteral("EstSN = ? AND [Code] IN (%1)")
-                                 .arg(QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                             {EstSN});
-        for (const QString& code : codes)
-            ofCodes.params << code;
-        locks.rowsWhere(table, ofCodes);
-    }
+    addCodeLocks(locks, EstSN, codes);
     locks.take(tx);
 }
 
-void ProductStore::moveCode(Transaction& tx, int EstSN, const QString& oldCode, const QString& newCode) {
-    for (const QString& table : kBasketTables)
+void ProductStore::moveCode(Transaction& tx, int EstSN, const QString& oldCode, const QString& newCode) const {
+    const QStringList tables = codeTables();
+    for (const QString& table : tables)
         tx.exec({QStringLiteral("UPDATE %1 SET [Code] = ? WHERE EstSN = ? AND [Code] = ?").arg(table),
                  {newCode, EstSN, oldCode}});
+    // The outlet's clones of the code name it by its new one.
+    if (tables.contains(QStringLiteral("tblClone")))
+        tx.exec({"UPDATE tblClone SET Source = ? WHERE EstSN = ? AND Source = ?", {newCode, EstSN, oldCode}});
+}
+
+void ProductStore::moveVarietyCodeEntry(Transaction& tx, const QString& oldCode, const QString& newCode) {
+    // Where no basket holds the old code any more and the new one has none of its own: the
+    // entry would stand under a code nobody uses, and the renamed variety's would be missing.
+    // A product's new code takes its varieties' entries under it as their parent.
+    tx.exec({"UPDATE tblCountryVCode SET vCode = ?, vParent = CASE WHEN vParent = ? THEN ? ELSE vParent END "
+             "WHERE vCode = ? AND NOT EXISTS (SELECT 1 FROM tblProd WHERE [Code] = ?) "
+             "AND NOT EXISTS (SELECT 1 FROM tblCountryVCode e WHERE e.vCode = ?)",
+             {newCode, oldCode.left(kProductCodeLength), newCode.left(kProductCodeLength), oldCode, oldCode, newCode}});
 }
 
 bool ProductStore::UpdateProdCode(int EstSN, const QString& OldProdCode, const QString& NewProdCode) const {
-    const QString oldCode = OldProdCode.trimmed();
-    const QString newCode = NewProdCode.trimmed();
-    if (oldCode == newCode)
+    if (OldProdCode.trimmed() == NewProdCode.trimmed())
         return false;
-    return guarded("UpdateProdCode", [&] {
-        requireCodeFree(EstSN, oldCode, newCode);
-        inTransaction([&](Transaction& tx) {
-            lockCodes(tx, EstSN, {oldCode, newCode});
-            moveCode(tx, EstSN, oldCode, newCode);
-        });
-        return true;
-    });
+    return UpdateProdCodes(EstSN, {{OldProdCode, NewProdCode}});
 }
 
 bool ProductStore::UpdateProdCodes(int EstSN, const QList<std::pair<QString, QString>>& renames) const {
@@ -186,43 +223,54 @@ bool ProductStore::UpdateProdCodes(int EstSN, const QList<std::pair<QString, QSt
                 moveCode(tx, EstSN, oldCode, aside(oldCode));
             for (const auto& [oldCode, newCode] : moves)
                 moveCode(tx, EstSN, aside(oldCode), newCode);
+            for (const auto& [oldCode, newCode] : moves)
+                moveVarietyCodeEntry(tx, oldCode, newCode);
         });
         return true;
     });
 }
 
-bool ProductStore::isCloneCode(const QString& code) {
-    const QString trimmed = code.trimmed();
-    return trimmed.size() > kProductCodeLength && trimmed.back().isDigit();
+CloneHoldings ProductStore::cloneHoldings(int EstSN, const QString& ProdCode) const {
+    const QString code = ProdCode.trimmed();
+    return guarded("cloneHoldings", [&] {
+        if (!keepsClones())
+            return CloneHoldings{};
+        const QueryResult source = readRows(CloneRecord::sourceRead(EstSN, code));
+        if (source.isEmpty())
+            return CloneHoldings{};
+        QList<QueryResult> reads;
+        for (const SqlStatement& read : CloneRecord::holdingsReads(EstSN, code))
+            reads << readRows(read);
+        return CloneRecord::holdings(source.cell(0, 0).toString(), reads);
+    });
 }
 
 bool ProductStore::DelProd(int EstSN, const QString& ProdCode, const RecordWrite* checked) const {
     const QString code = ProdCode.trimmed();
-    // A clone's rows were copied from its variety, its report rows too, which no one
-    // compiled for it: they go with it, so that no report shows them and the variety
-    // can be cloned again under the same code.
-    const bool clone = isCloneCode(code);
-    const QString vCodes = QStringLiteral("tblCountryVCode");
     return SaveClash::falseUnlessAnotherUsersSave("DelProd", [&] {
         inTransaction([&](Transaction& tx) {
             const QVariantList key{EstSN, code};
-            RecordLocks locks;
-            locks.records(QStringLiteral("tblProd"), RecordLocks::keyOf(QStringLiteral("tblProd")), {key});
-            if (clone) {
-                for (const QString& table : kCloneCopies)
-                    locks.rowsWhere(table, {QStringLiteral("EstSN = ? AND [Code] = ?"), key});
-                locks.records(vCodes, RecordLocks::keyOf(vCodes), {{code}});
+            // A clone known by its making, its record held as it is read (any other variety
+            // keeps its rows): every row of its code is locked, for its copy goes with it.
+            bool clone = false;
+            if (keepsClones()) {
+                RecordLocks()
+                    .rowsWhere(QStringLiteral("tblClone"), {QStringLiteral("EstSN = ? AND [Code] = ?"), key})
+                    .take(tx);
+                clone = tx.exec(CloneRecord::sourceRead(EstSN, code)).next();
             }
+            RecordLocks locks;
+            if (clone)
+                addCodeLocks(locks, EstSN, {code});
+            else
+                locks.records(QStringLiteral("tblProd"), RecordLocks::keyOf(QStringLiteral("tblProd")), {key});
             takeAndRequireUnchanged(tx, locks, checked);
             tx.exec({"DELETE FROM tblProd WHERE EstSN = ? AND [Code] = ?", key});
-            if (!clone)
-                return;
-            for (const QString& table : kCloneCopies)
-                tx.exec({QStringLiteral("DELETE FROM %1 WHERE EstSN = ? AND [Code] = ?").arg(table), key});
-            // Its variety-code entry, which no outlet's basket holds any more.
-            tx.exec({"DELETE FROM tblCountryVCode WHERE vCode = ? AND NOT EXISTS "
-                     "(SELECT 1 FROM tblProd WHERE [Code] = ?)",
-                     {code, code}});
+            // What the clone still holds of its copy goes, so that no report shows results
+            // copied for it and the variety can be cloned again; what it gathered since
+            // stays, as a variety's does.
+            if (clone)
+                CloneRecord::removeCopy(tx, EstSN, code);
         });
     });
 }

@@ -3,14 +3,13 @@
 namespace Schema {
 
 const QStringList& tableNames() {
-    static const QStringList names = {QStringLiteral("tblEst"),        QStringLiteral("tblEstWeight"),
-                                      QStringLiteral("tblProd"),       QStringLiteral("tblProdWeight"),
-                                      QStringLiteral("tblPrice"),      QStringLiteral("tblReport"),
-                                      QStringLiteral("tblItemWeight"), QStringLiteral("tblArea"),
-                                      QStringLiteral("tblCountry"),    QStringLiteral("tblICPSPD"),
-                                      QStringLiteral("tblISIC"),       QStringLiteral("tblCountryVCode"),
-                                      QStringLiteral("tblUserDef"),    QStringLiteral("tblCPA"),
-                                      QStringLiteral("tblCPC"),        QStringLiteral("Version")};
+    static const QStringList names = {
+        QStringLiteral("tblEst"),          QStringLiteral("tblEstWeight"),  QStringLiteral("tblProd"),
+        QStringLiteral("tblProdWeight"),   QStringLiteral("tblPrice"),      QStringLiteral("tblReport"),
+        QStringLiteral("tblClone"),        QStringLiteral("tblItemWeight"), QStringLiteral("tblArea"),
+        QStringLiteral("tblCountry"),      QStringLiteral("tblICPSPD"),     QStringLiteral("tblISIC"),
+        QStringLiteral("tblCountryVCode"), QStringLiteral("tblUserDef"),    QStringLiteral("tblCPA"),
+        QStringLiteral("tblCPC"),          QStringLiteral("Version")};
     return names;
 }
 

@@ -4,10 +4,12 @@
 #include "engine/store/record_locks.h"
 
 #include <QSqlDriver>
+#include <functional>
 
 namespace {
 
 const char* const kChecked = "vadSchemaChecked";
+const char* const kCloneRecord = "vadCloneRecord";
 
 QStringList columnsOf(QSqlDatabase db, const SqlDialect& dialect, const QString& table, EngineHost* host) {
     QSqlQuery q = execStatement(db, dialect, {dialect.columnNames(), {table}}, host);
@@ -45,6 +47,37 @@ void addItemSequence(QSqlDatabase db, const SqlDialect& dialect, EngineHost* hos
     }
 }
 
+// tblClone, the record of what each clone's making copied, with its index; the same
+// as the schema files make it.
+void addCloneRecord(QSqlDatabase db, const SqlDialect& dialect, EngineHost* host) {
+    // Not a database of the program's yet (a new one before its schema script): left as it is.
+    if (columnsOf(db, dialect, QStringLiteral("tblProd"), host).isEmpty() ||
+        !columnsOf(db, dialect, QStringLiteral("tblClone"), host).isEmpty())
+        return;
+    execStatement(db, dialect,
+                  QStringLiteral("CREATE TABLE IF NOT EXISTS tblClone (EstSN INTEGER NOT NULL, [Code] TEXT NOT NULL, "
+                                 "Source TEXT NOT NULL, CopyOf TEXT NOT NULL, [Date] DATE, CompileMethod INTEGER, "
+                                 "ImputeFormula INTEGER, Stamp TIMESTAMP)"),
+                  host);
+    execStatement(db, dialect, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_tblClone_key ON tblClone (EstSN, [Code])"),
+                  host);
+}
+
+// Runs one step of the upgrade. A stop, or a file another program holds, ends the
+// command here, in its own words, and the next opening checks again; a database that
+// cannot be changed here goes on without the step, and one that cannot be read fails
+// again, and is reported, where it is used.
+void upgradeStep(QSqlDriver* driver, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const AppError& e) {
+        if (e.number() == ErrorNumber::Cancelled || SaveClash::toldPlainly(e)) {
+            driver->setProperty(kChecked, false);
+            throw;
+        }
+    }
+}
+
 }  // namespace
 
 namespace SchemaUpgrade {
@@ -54,17 +87,21 @@ void onOpen(QSqlDatabase db, const SqlDialect& dialect, EngineHost* host) {
     if (!driver || driver->property(kChecked).toBool())
         return;
     driver->setProperty(kChecked, true);
-    try {
-        addItemSequence(db, dialect, host);
-    } catch (const AppError& e) {
-        // A stop, or a file another program holds, ends the command here, in its own words,
-        // and the next opening checks again; a database that cannot be read here fails
-        // again, and is reported, where it is used.
-        if (e.number() == ErrorNumber::Cancelled || SaveClash::toldPlainly(e)) {
-            driver->setProperty(kChecked, false);
-            throw;
-        }
-    }
+    upgradeStep(driver, [&] { addItemSequence(db, dialect, host); });
+    upgradeStep(driver, [&] { addCloneRecord(db, dialect, host); });
+}
+
+bool keepsCloneRecord(QSqlDatabase db, const SqlDialect& dialect, EngineHost* host) {
+    QSqlDriver* driver = db.driver();
+    if (!driver)
+        return false;
+    if (driver->property(kCloneRecord).toBool())
+        return true;
+    // Asked again until it stands: a schema script or another program's opening may make
+    // it after this connection's opening found none.
+    const bool kept = !columnsOf(db, dialect, QStringLiteral("tblClone"), host).isEmpty();
+    driver->setProperty(kCloneRecord, kept);
+    return kept;
 }
 
 }  // namespace SchemaUpgrade

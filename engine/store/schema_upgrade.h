@@ -4,8 +4,8 @@
 
 class SqlDialect;
 
-// Databases made by an earlier template or script lack columns that this program
-// writes. The first statement on a newly opened connection adds what is missing; the
+// Databases made by an earlier template or script lack columns and tables that this
+// program writes. The first statement on a newly opened connection adds what is missing; the
 // database version stays as it is.
 class EngineHost;
 
@@ -16,5 +16,10 @@ namespace SchemaUpgrade {
 // database's own error, and everything else keeps working.
 // host: the one its statements wait through, as the windows' statements do.
 void onOpen(QSqlDatabase db, const SqlDialect& dialect, EngineHost* host = nullptr);
+
+// Whether the database opened on db keeps tblClone, the record by which a clone is known
+// (onOpen adds it to a database made before it). One whose upgrade could not add it
+// marks no clone: a variety cloned there is deleted as any other.
+bool keepsCloneRecord(QSqlDatabase db, const SqlDialect& dialect, EngineHost* host = nullptr);
 
 }  // namespace SchemaUpgrade

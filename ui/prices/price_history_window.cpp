@@ -395,8 +395,11 @@ NoteTarget PriceHistoryWindow::noteTarget(int kind) const {
     if (target.code.endsWith(QLatin1Char(' ')))
         target.code.chop(1);
     const int row = selectedRow();
-    if (row >= PriceHistoryGrid::FirstRow)
+    if (row >= PriceHistoryGrid::FirstRow) {
         target.date = rowDate(row);
+        // An observation added here and not saved yet has no stored row to hold a note.
+        target.notSaved = !target.date.isValid() || !read_.holds(storeCode(), target.date);
+    }
     return target;
 }
 

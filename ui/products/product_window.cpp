@@ -458,8 +458,11 @@ NoteTarget ProductWindow::noteTarget(int kind) const {
         target.outletSN = QString::number(estSN);
     target.outletID = estID_->text().trimmed();
     const int row = grid_->currentRow();
-    if (row >= 1)
+    if (row >= 1) {
         target.code = storedCode(row);
+        // A row added here and not saved yet has no stored row to hold a note.
+        target.notSaved = !read_.holds(target.code);
+    }
     return target;
 }
 

@@ -32,6 +32,43 @@ const QString kNotSaved = QStringLiteral("Error in saving, product or variety is
 
 void critical(const QString& text) { UserPrompts::show({QMessageBox::Critical, {}, text}); }
 
+QString counted(int n, const QString& what) {
+    return QString::number(n) + QLatin1Char(' ') + what + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString listed(const QStringList& parts) {
+    if (parts.size() < 2)
+        return parts.join(QString());
+    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last();
+}
+
+// Counts of a clone's prices, weight rows and report rows, as the delete question names them.
+QStringList rowCounts(int prices, int weights, int reports) {
+    QStringList counts;
+    if (prices > 0)
+        counts << counted(prices, QStringLiteral("price"));
+    if (weights > 0)
+        counts << counted(weights, QStringLiteral("weight row"));
+    if (reports > 0)
+        counts << counted(reports, QStringLiteral("report row"));
+    return counts;
+}
+
+// What the delete question says of a clone before its Yes: what goes with it, what stays.
+QString whatGoesWithTheClone(const CloneHoldings& held) {
+    QStringList copy = rowCounts(held.prices, held.weights, held.reports);
+    if (held.varietyCode)
+        copy << QStringLiteral("its variety-code entry");
+    QString text = QStringLiteral("It is a clone of ") + held.source + QStringLiteral(". ");
+    text += copy.isEmpty()
+                ? QStringLiteral("Nothing it holds is still as copied.")
+                : QStringLiteral("What it still holds of that copy goes with it: ") + listed(copy) + QLatin1Char('.');
+    const QStringList since = rowCounts(held.pricesSince, held.weightsSince, held.reportsSince);
+    if (!since.isEmpty())
+        text += QStringLiteral("\nWhat it gathered since it was cloned stays: ") + listed(since) + QLatin1Char('.');
+    return text + QLatin1Char('\n');
+}
+
 // A Weight or Share cell as SaveProd takes it: empty keeps the stored value.
 std::optional<double> storedNumberOf(const QVariant& cell) {
     if (cell.toString().trimmed().isEmpty())
@@ -169,16 +206,25 @@ void ProductWindow::cmdDelete_Click() {
             enableSave.dismiss();
             return;
         }
+        const QString stored = storedCode(row);
+        // A clone's copy goes with it: named before the Yes.
+        CloneHoldings held;
+        try {
+            held = EnginePart<ProductStore>(context()).cloneHoldings(estSN, stored);
+        } catch (const AppError& e) {
+            reportError(e, QStringLiteral("cmdDelete_Click"));
+            return;
+        }
         const QMessageBox::StandardButton answer = UserPrompts::show(
             {QMessageBox::NoIcon,
              {},
              QStringLiteral("Product/Transaction Code: ") + code + QStringLiteral("\nunder Outlet ") +
-                 QString::number(estSN) + QStringLiteral(" will be deleted!\nDo you want to continue?"),
+                 QString::number(estSN) + QStringLiteral(" will be deleted!\n") +
+                 (held.clone ? whatGoesWithTheClone(held) : QString()) + QStringLiteral("Do you want to continue?"),
              QMessageBox::Yes | QMessageBox::No,
              QMessageBox::No});
         if (answer != QMessageBox::Yes)
             return;
-        const QString stored = storedCode(row);
         bool deleted = false;
         try {
             // Deleted only as it stands as read: not a row renamed or deleted elsewhere since.
@@ -266,7 +312,11 @@ void ProductWindow::mnuCloneTrans_Click() {
             return;
         }
     } catch (const AppError& e) {
-        reportError(e, QStringLiteral("mnuCloneTrans_Click"));
+        // An outlet or variety no longer stored: said in the clone's own words.
+        if (e.number() == ErrorNumber::Refused)
+            UserPrompts::inform(e.description());
+        else
+            reportError(e, QStringLiteral("mnuCloneTrans_Click"));
         return;
     }
     UserPrompts::inform(QStringLiteral("Clone transaction is NOT sucessful."));

@@ -225,6 +225,9 @@ void ProductWindow::fgProd_AfterEdit(int row, int col) {
 void ProductWindow::codeEdited(int row) {
     const QString old = oldCode_;
     const QString typed = codeAt(row);
+    // The code without the blanks typed around it, as every use takes it.
+    if (grid_->text(row, ProductCol::Code) != typed)
+        grid_->setValue(row, ProductCol::Code, typed);
     bool changed = false;  // stored by Save
     if (typed.isEmpty()) {
         grid_->setValue(row, ProductCol::Code, old);  // a code cannot be taken away

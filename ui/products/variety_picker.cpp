@@ -116,7 +116,12 @@ bool VarietyPicker::load(const QString& parentCode, const QString& parentDesc, b
     return true;
 }
 
-bool VarietyPicker::listStored(const QString& parent) {
+QString VarietyPicker::parentCode() const { return parentCode_->text().trimmed(); }
+
+QString VarietyPicker::codeAt(int row) const { return grid_->text(row, VarietyCol::Code).trimmed(); }
+
+bool VarietyPicker::listStored(const QString& typedParent) {
+    const QString parent = typedParent.trimmed();
     QList<VarietyCode> codes;
     try {
         codes = VarietyCode::rowsOf(EnginePart<VarietyCodeStore>(context_).GetVCodeFromDB(parent));
@@ -154,9 +159,7 @@ bool VarietyPicker::listStored(const QString& parent) {
     return true;
 }
 
-bool VarietyPicker::listTypedParent() {
-    return parentCode_->text() == listedParent_ || listStored(parentCode_->text());
-}
+bool VarietyPicker::listTypedParent() { return parentCode() == listedParent_ || listStored(parentCode()); }
 
 void VarietyPicker::insertRowAt(int row, const QString& code, const QString& desc, bool active, bool withButton) {
     grid_->insertGridRow(row);
@@ -175,12 +178,12 @@ void VarietyPicker::insertRowAt(int row, const QString& code, const QString& des
 QStringList VarietyPicker::listedCodes() const {
     QStringList codes;
     for (int r = 1; r < grid_->rows(); ++r)
-        codes << grid_->text(r, VarietyCol::Code).trimmed();
+        codes << codeAt(r);
     return codes;
 }
 
 void VarietyPicker::cmdGenCode_Click() {
-    const QString parent = parentCode_->text();
+    const QString parent = parentCode();
     if (parent.isEmpty() || !listTypedParent())
         return;
     // The first free letter: no code listed, stored under the parent (a row edited away
@@ -232,16 +235,15 @@ VarietyPicker::ListSave VarietyPicker::saveList() {
                                            "has been saved."));
         return ListSave::NotStored;
     }
-    const QString parent = parentCode_->text();
+    const QString parent = parentCode();
     QList<VarietyCode> rows;
     QVariantList codes;
     QVariantList descs;
     QVariantList actives;
     for (int r = 1; r < grid_->rows(); ++r) {
-        if (grid_->text(r, VarietyCol::Code).trimmed().isEmpty())
+        if (codeAt(r).isEmpty())
             continue;
-        rows.append({grid_->text(r, VarietyCol::Code), grid_->text(r, VarietyCol::Desc),
-                     grid_->cellChecked(r, VarietyCol::Active) == 1});
+        rows.append({codeAt(r), grid_->text(r, VarietyCol::Desc), grid_->cellChecked(r, VarietyCol::Active) == 1});
         codes << rows.last().vCode;
         descs << rows.last().vDesc;
         actives << rows.last().IsActive;
@@ -289,7 +291,7 @@ void VarietyPicker::cmdDel_Click() {
         UserPrompts::inform(QStringLiteral("Please select row you want to delete"));
         return;
     }
-    const QString code = grid_->text(row, VarietyCol::Code);
+    const QString code = codeAt(row);
     try {
         if (EnginePart<VarietyCodeStore>(context_).ChkVCodeInUse(code)) {
             UserPrompts::inform(VarietyCodeInUse);
@@ -331,7 +333,7 @@ void VarietyPicker::cmdSelect_Click() {
 void VarietyPicker::choose(int row) {
     if (row < 1 || row >= grid_->rows())
         return;
-    pickedCode_ = grid_->text(row, VarietyCol::Code);
+    pickedCode_ = codeAt(row);
     pickedDesc_ = grid_->text(row, VarietyCol::Desc);
     cancelled_ = false;
     accept();

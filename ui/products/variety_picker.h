@@ -57,8 +57,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The parent code box and a list row's code as typed, without the blanks around them:
+    // every use of a typed code goes through these.
+    QString parentCode() const;
+    QString codeAt(int row) const;
     // Lists the codes stored under parent: false, reported, when they cannot be read.
-    bool listStored(const QString& parent);
+    bool listStored(const QString& typedParent);
     // A parent code typed into its box since the list was read: that parent's list is
     // read first, as picking it does; false when it cannot be.
     bool listTypedParent();

@@ -17,6 +17,9 @@ struct NoteTarget {
     // Price notes: the date of the selected observation; invalid when no observation
     // row is selected.
     QDate date;
+    // The selected row was added in the window and is not saved yet: it has no note, and
+    // none can be stored for it until it is.
+    bool notSaved = false;
 };
 
 // What a window offers the notes editor launcher (CommandId::OpenNotesEditor, argument

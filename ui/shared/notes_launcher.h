@@ -17,5 +17,8 @@ void OpenNotesEditor(EngineContext& context, MainFrame& frame, int kind);
 // report and of the compilation window's preview.
 QString reportAggregateMessage();
 QString previewAggregateMessage();
+// What it says for a row added in its window and not saved yet (kind 2 or 3): no editor
+// opens on it, for no note can be stored under a row that is not.
+QString notSavedMessage(int kind);
 
 }  // namespace NotesLauncher

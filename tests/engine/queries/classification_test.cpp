@@ -182,6 +182,10 @@ TEST_P(ClassificationTest, APickedDescriptionGivesItsOwnNodesCode) {
 TEST_P(ClassificationTest, PickerSearchByCodeAndByWord) {
     arrange();
     EXPECT_EQ(ids(engine().GetCPI("11.01.11", "ICPSPD", 0, false, 7)), QList<int>({5, 6, 7, 8, 9, 10, 11, 12}));
+    // A code typed with blanks around it is the code.
+    for (int mode : {7, 8, 9})
+        EXPECT_EQ(ids(engine().GetCPI(" 11.01.11 ", "ICPSPD", 0, false, mode)), QList<int>({5, 6, 7, 8, 9, 10, 11, 12}))
+            << mode;
     const QueryResult four = engine().GetCPI("11.01.11", "ICPSPD", 3, false, 9);
     ASSERT_EQ(four.fieldCount(), 4);
     EXPECT_EQ(four.rowCount(), 8);

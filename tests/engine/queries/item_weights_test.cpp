@@ -283,6 +283,24 @@ TEST_P(VarietyCodesTest, ListOfOneProduct) {
     EXPECT_TRUE(rows[1].IsActive.toBool());
 }
 
+// Codes typed with blanks around them (a parent code box, a code cell) are read and stored
+// without them: no second parent that looks like the first, no code with a blank in it.
+// A parent of blanks alone is none, and its codes are refused.
+TEST_P(VarietyCodesTest, TypedCodesAreTakenWithoutTheBlanksAroundThem) {
+    ASSERT_TRUE(engine().SaveVCodeToDB({" P_01a", "P_01b "}, {"a", "b"}, "P_01 ", {true, true}));
+    EXPECT_EQ(rowTexts("SELECT vParent, vCode FROM tblCountryVCode ORDER BY vCode"),
+              QStringList({"P_01|P_01a", "P_01|P_01b"}));
+    EXPECT_EQ(engine().GetVCodeFromDB(" P_01 ").rowCount(), 2);
+    ASSERT_TRUE(engine().SaveVCodeToDB({"P_01a", "P_01b", "P_01c"}, {"a", "b", "c"}, " P_01", {true, true, true}));
+    EXPECT_EQ(count("tblCountryVCode", "vParent = 'P_01'"), 3);
+    EXPECT_EQ(count("tblCountryVCode"), 3);
+    const AppError e = raised([&] { engine().SaveVCodeToDB({"a"}, {"a"}, "   ", {true}); });
+    EXPECT_EQ(e.number(), ErrorNumber::Refused);
+    EXPECT_EQ(e.description(), "The variety code a has no parent code: enter or choose the product code it stands "
+                               "under first. Nothing has been saved.");
+    EXPECT_EQ(count("tblCountryVCode"), 3);
+}
+
 TEST_P(VarietyCodesTest, SavingReplacesTheWholeList) {
     ASSERT_TRUE(engine().SaveVCodeToDB({"P_01a", "P_01b", "P_01c"}, {"a", "b", "c"}, "P_01", {true, true, true}));
     ASSERT_TRUE(engine().SaveVCodeToDB({"P_01a", "P_01c"}, {"a", "c"}, "P_01", {true, true}));

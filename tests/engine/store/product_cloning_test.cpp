@@ -1,5 +1,7 @@
 #include "tests/engine/store/basket_fixture.h"
 
+#include <functional>
+
 namespace {
 
 const QString P = QStringLiteral("11.01.11.1_02");
@@ -94,23 +96,36 @@ TEST_P(CloningTest, NumbersFollowTheClonesAlreadyThere) {
     }
 }
 
-TEST_P(CloningTest, ExistingNewCodeIsRefusedAndNothingCopied) {
-    addProd(1, Pa + QStringLiteral("2"), 0, 4);  // one clone left after Pa1 was deleted: the next is Pa2 again
-    const int before = count(QStringLiteral("tblPrice"));
-    EXPECT_FALSE(engine().CloneTrans(1, Pa));
-    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Cannot clone this transaction, record already exists.")});
-    EXPECT_EQ(count(QStringLiteral("tblPrice")), before);
-    EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1")), 3);
-}
-
-TEST_P(CloningTest, RowsLeftBehindUnderTheNewCodeRefuseTheClone) {
-    const QString clone = Pa + QLatin1Char('1');
-    addPrice(1, clone, QDate(2001, 6, 1), 2);  // of a variety deleted earlier
-    EXPECT_FALSE(engine().CloneTrans(1, Pa));
-    ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_TRUE(host.messages.first().contains(clone));
-    EXPECT_EQ(rowsOf(QStringLiteral("tblProd"), clone), 0);
-    EXPECT_EQ(rowsOf(QStringLiteral("tblPrice"), clone), 1);
+// The numbered code taken, by a clone kept or by rows a deleted variety left: the next
+// free number, and nothing written under the taken code.
+TEST_P(CloningTest, ANewCodeTakenGivesWayToTheNextFreeNumber) {
+    struct Case {
+        const char* what;
+        QString taken;
+        std::function<void()> take;
+        QString expected;
+    };
+    const QString Pa1 = Pa + QStringLiteral("1");
+    const QString Pa2 = Pa + QStringLiteral("2");
+    const Case cases[] = {
+        // One clone left after Pa1 was deleted: the next number is 2 again.
+        {"a clone kept", Pa2, [&] { addProd(1, Pa2, 0, 4); }, Pa + QStringLiteral("3")},
+        {"a price a deleted variety left", Pa1, [&] { addPrice(1, Pa1, QDate(2001, 6, 1), 2); }, Pa2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"tblProd", "tblPrice", "tblProdWeight", "tblReport", "tblClone"})
+            exec(QStringLiteral("DELETE FROM %1 WHERE [Code] LIKE ?").arg(QLatin1String(table)),
+                 {Pa + QStringLiteral("_%")});
+        c.take();
+        const QStringList takenRows = rowTexts(QStringLiteral("SELECT * FROM tblPrice WHERE [Code] = ?"), {c.taken});
+        host.messages.clear();
+        EXPECT_TRUE(engine().CloneTrans(1, Pa));
+        EXPECT_TRUE(host.messages.isEmpty());
+        EXPECT_EQ(rowsOf(QStringLiteral("tblProd"), c.expected), 1);
+        EXPECT_EQ(rowsOf(QStringLiteral("tblPrice"), c.expected), 2);
+        EXPECT_EQ(rowTexts(QStringLiteral("SELECT * FROM tblPrice WHERE [Code] = ?"), {c.taken}), takenRows);
+    }
 }
 
 TEST_P(CloningTest, FailingCopyLeavesNoHalfMadeClone) {

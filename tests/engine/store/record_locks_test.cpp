@@ -1,3 +1,4 @@
+#include "engine/queries/basket_read.h"
 #include "engine/store/record_locks.h"
 #include "engine/weights/weight_batch_store.h"
 #include "platform/db/connections.h"
@@ -231,6 +232,21 @@ protected:
         exec(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '250ms'").arg(pgDatabase));
         Connections::release(ctx.connString);
     }
+    // What run told, a refusal or its error, and how long it waited meanwhile.
+    QString toldAfterWaiting(const std::function<bool()>& run, qint64& waitedMs) {
+        QElapsedTimer waited;
+        waited.start();
+        QString told;
+        try {
+            if (!run())
+                told = host.messages.join(QLatin1Char('\n'));
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), ErrorNumber::RecordsBusy);
+            told = error.description();
+        }
+        waitedMs = waited.elapsed();
+        return told;
+    }
     // Every row of the register, to see that nothing changed.
     QStringList everything() {
         QStringList rows;
@@ -278,18 +294,10 @@ TEST_P(EveryWriterTest, AWriterOfRecordsAnotherUserIsSavingWaitsTheBoundAndSaysS
         for (const char* table : {"tblEst", "tblEstWeight", "tblProd", "tblProdWeight", "tblPrice"})
             colleague.hold(QLatin1String(table), QStringLiteral("EstSN = ?"), {1});
         colleague.hold(QStringLiteral("tblItemWeight"), QStringLiteral("ItemCode = ?"), {QStringLiteral("11")});
-        QElapsedTimer waited;
-        waited.start();
-        QString told;
-        try {
-            if (!c.run())
-                told = host.messages.join(QLatin1Char('\n'));
-        } catch (const AppError& error) {
-            EXPECT_EQ(error.number(), ErrorNumber::RecordsBusy);
-            told = error.description();
-        }
-        EXPECT_GE(waited.elapsed(), 200);
-        EXPECT_LT(waited.elapsed(), 8000);
+        qint64 waited = 0;
+        const QString told = toldAfterWaiting(c.run, waited);
+        EXPECT_GE(waited, 200);
+        EXPECT_LT(waited, 8000);
         // Told in the program's words, never the server's, and never a silent failure.
         EXPECT_TRUE(told.startsWith(QStringLiteral("Another user is saving these records."))) << told.toStdString();
         colleague.done();
@@ -298,6 +306,75 @@ TEST_P(EveryWriterTest, AWriterOfRecordsAnotherUserIsSavingWaitsTheBoundAndSaysS
 }
 
 VAD_SERVER_KIND(EveryWriterTest);
+
+// A clone, a delete and a rename from the product window stand under the outlet, and a
+// clone copies every row of its variety: each waits for another user's save that holds
+// one of them (the outlet, as its delete holds it; a price, a report row or the
+// variety-code entry of the variety, as their saves hold them), then says so, having
+// changed nothing. Without its lock it would copy, delete or rename at once.
+TEST_P(EveryWriterTest, ACloneDeleteOrRenameWaitsForTheOutletAndVarietyAnotherUserIsSaving) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    exec(QStringLiteral("INSERT INTO tblReport (EstSN, CompileMethod, ImputeFormula, Digit, [Code], Curr_Date, DIZ) "
+                        "VALUES (1, 2, 2, 8, ?, ?, 101)"),
+         {Code, Jan});
+    exec(QStringLiteral("INSERT INTO tblCountryVCode (vCode, vParent, vDesc, IsActive) VALUES (?, ?, 'Rice', TRUE)"),
+         {Code, Code.left(13)});
+    const ZOREngine e = engine();
+    struct Held {
+        const char* what;
+        QString table, where;
+        QVariantList params;
+    };
+    const Held outlet{"the outlet", QStringLiteral("tblEst"), QStringLiteral("EstSN = ?"), {1}};
+    const auto ofVariety = [](const char* what, const char* table) {
+        return Held{what, QLatin1String(table), QStringLiteral("EstSN = ? AND [Code] = ?"), {1, Code}};
+    };
+    const Held entry{
+        "the variety's code entry", QStringLiteral("tblCountryVCode"), QStringLiteral("vCode = ?"), {Code}};
+    const BasketRead basket(1, e.GetProd(1), e.GetProdWtByOutlet(1), QDate(2000, 1, 1), e.GetEstWeight(1));
+    const RecordWrite deletion = basket.rowDeletion(Code, true);
+    BasketSave rename;
+    rename.estSN = 1;
+    rename.renames = {{Code, Code + QStringLiteral("x")}};
+    struct Case {
+        const char* what;
+        Held held;
+        std::function<bool()> run;
+    };
+    const auto clone = [&] { return e.CloneTrans(1, Code); };
+    const Case cases[] = {
+        {"a variety cloned", outlet, clone},
+        {"a variety cloned", ofVariety("a price of the variety", "tblPrice"), clone},
+        {"a variety cloned", ofVariety("a report row of the variety", "tblReport"), clone},
+        {"a variety cloned", entry, clone},
+        {"a variety deleted in its window", outlet, [&] { return e.DelProd(1, Code, &deletion); }},
+        {"a variety renamed by its window's Save", outlet,
+         [&] {
+             e.SaveBasket(rename);
+             return true;
+         }},
+    };
+    const auto stored = [&] {
+        QStringList rows = everything();
+        for (const char* table : {"tblReport", "tblCountryVCode", "tblClone"})
+            rows += rowTexts(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+        return rows;
+    };
+    const QStringList before = stored();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + c.held.what);
+        host.messages.clear();
+        Colleague colleague(ctx);
+        colleague.hold(c.held.table, c.held.where, c.held.params);
+        qint64 waited = 0;
+        const QString told = toldAfterWaiting(c.run, waited);
+        EXPECT_GE(waited, 200);
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Another user is saving these records."))) << told.toStdString();
+        colleague.done();
+        EXPECT_EQ(stored(), before);
+    }
+}
 
 // tblEstWeight has no key that keeps a second row of an outlet out. Another user's save
 // of an outlet's weight, which has locked the outlet as such a save does and added the

@@ -141,7 +141,7 @@ protected:
 TEST_F(CreateSQLDBTest, TheShippedScriptMakesEveryTable) {
     ctx.accessLoc = dataDir();
     EXPECT_TRUE(ZOREngine(ctx).CreateSQLDB(ctx.connString));
-    EXPECT_EQ(tableCount(), 16);
+    EXPECT_EQ(tableCount(), 17);
 }
 
 TEST_F(CreateSQLDBTest, RunsTheBatchAfterTheLastGoLine) {

@@ -6,6 +6,8 @@
 #include "ui/prices/price_marks.h"
 #include "ui/shared/grid_menus.h"
 #include "ui/shared/note_pictures.h"
+#include "ui/shared/notes_editor_dialog.h"
+#include "ui/shared/notes_launcher.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -393,6 +395,32 @@ TEST_P(PriceHistoryTest, APriceNoteUpdatesItsRowInPlace) {
     EXPECT_EQ(g.cellPicture(8, PriceHistoryCol::Obs).toImage(), NotePicture(false).toImage());
     EXPECT_EQ(g.value(6, PriceHistoryCol::Price).toString(), "7.5");
     EXPECT_TRUE(window->hasUnsavedChanges());
+}
+
+// A note asked for on an observation added and not saved yet is refused in words that
+// say so, and no editor opens; once the series is saved, the note opens as any other.
+TEST_P(PriceHistoryTest, ANoteOnARowNotSavedYetIsRefusedInWordsThatSaySo) {
+    PriceHistoryWindow* window = history(Winter);
+    FlexGrid& g = fg(window);
+    Commands::provide(CommandId::OpenNotesEditor,
+                      [&](NoteKind kind) { NotesLauncher::OpenNotesEditor(ctx, *frame, int(kind)); });
+    ModalWatch<NotesEditorDialog> editors;
+    click(window, "cmdAdd");
+    TypeIntoCell(g, 7, PriceHistoryCol::Price, QStringLiteral("6.5"));
+    frame->active = window;
+    ClickCell(g, 7, PriceHistoryCol::Obs);
+    QCoreApplication::processEvents();  // the editor opens once the grid has handled the click
+    EXPECT_EQ(editors.seen, 0);
+    EXPECT_EQ(program.texts(), QStringList{QStringLiteral("This price is not saved yet, so it has no note. Save the "
+                                                          "price series first, then add its note.")});
+
+    program.clear();
+    click(window, "cmdSave");
+    ASSERT_FALSE(window->hasUnsavedChanges());
+    ClickCell(g, 7, PriceHistoryCol::Obs);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editors.seen, 1);
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
 }
 
 TEST_P(PriceHistoryTest, RefreshDropsEditsAndTheCommandOpensAnEditor) {

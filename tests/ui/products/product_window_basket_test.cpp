@@ -9,6 +9,8 @@
 #include "ui/products/product_rows.h"
 #include "ui/products/product_window.h"
 #include "ui/products/variety_picker.h"
+#include "ui/shared/notes_editor_dialog.h"
+#include "ui/shared/notes_launcher.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -402,6 +404,34 @@ TEST_P(ProductBasketTest, AVarietyGoesDirectlyBelowItsProduct) {
     EXPECT_EQ(grid->rowOutlineLevel(2), 2);
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_TRUE(window->hasUnsavedChanges());
+}
+
+// A note asked for on a variety added and not saved yet is refused in words that say so,
+// and no editor opens; once saved, its note opens as any other's.
+TEST_P(ProductBasketTest, ANoteOnARowNotSavedYetIsRefusedInWordsThatSaySo) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    Commands::provide(CommandId::OpenNotesEditor,
+                      [&](NoteKind kind) { NotesLauncher::OpenNotesEditor(ctx, *frame, int(kind)); });
+    ModalWatch<NotesEditorDialog> editors;
+    click(grid, 1, 2);
+    chooseNewCode();
+    press(window, "cmdAddTrans");
+    ASSERT_EQ(codes(grid).at(1), P + 'c');
+    frame->active = window;
+    doubleClick(grid, 2, 0);
+    QCoreApplication::processEvents();  // the editor opens once the grid has handled the click
+    EXPECT_EQ(editors.seen, 0);
+    EXPECT_EQ(lastBox(), QStringLiteral("This product or variety is not saved yet, so it has no note. Save it first, "
+                                        "then add its note."));
+
+    press(window, "cmdSaveProd");
+    ASSERT_FALSE(window->hasUnsavedChanges());
+    program.clear();
+    doubleClick(grid, rowOf(grid, P + 'c'), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editors.seen, 1);
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
 }
 
 TEST_P(ProductBasketTest, DeleteRefusesAProductWithVarietiesAndRemovesARowWithoutCodeAtOnce) {

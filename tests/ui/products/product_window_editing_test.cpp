@@ -296,6 +296,25 @@ TEST_P(ProductEditingTest, ATypedCodeRenamesTheProductAndItsVarietiesAtSave) {
     EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
+// A code typed with blanks around it is the code: the cell shows it without them, and
+// Save renames the product and its varieties to it, no row stored with a blank.
+TEST_P(ProductEditingTest, ACodeTypedWithBlanksIsTheCode) {
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    const int before = stored(1, A) + stored(1, A + 'a') + stored(1, A + 'b');
+    type(grid, 1, 1, QStringLiteral(" ") + Q + QStringLiteral(" "));
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(grid->text(1, 1), Q);
+    type(grid, 2, 1, Q + QStringLiteral("a "));
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(grid->text(2, 1), Q + 'a');
+    QTest::mouseClick(child<QPushButton>(window, "cmdSaveProd"), Qt::LeftButton);
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(stored(1, Q) + stored(1, Q + 'a') + stored(1, Q + 'b'), before);
+    for (const char* table : {"tblProd", "tblPrice", "tblProdWeight"})
+        EXPECT_EQ(count(QLatin1String(table), QStringLiteral("[Code] <> TRIM([Code])")), 0) << table;
+}
+
 // A Save whose rename fails writes nothing of what it holds, the description typed with
 // it included, and keeps the window's edits.
 TEST_P(ProductEditingTest, AFailingRenameAtSaveStoresNothing) {
@@ -479,6 +498,85 @@ TEST_P(ProductEditingTest, ADeletedCloneLeavesNoRowOfItsCodeAndTheVarietyClonesA
     ChooseMenuItem(RightClickCell(*grid, 2, 2), "mnuCloneTrans");
     EXPECT_EQ(rowsOfClone(), copied);
     EXPECT_FALSE(program.saw(QStringLiteral("Cannot clone"))) << program.texts().join('|').toStdString();
+}
+
+// The Delete question of a clone names, before its Yes, what goes with it (what it still
+// holds of its copy) and what stays (a price typed for it since); No deletes nothing, Yes
+// exactly that. Outlet 1's variety a: 12 prices, 1 weight row, the 2 report rows added
+// here, and its variety-code entry, which no other outlet's clone holds.
+TEST_P(ProductEditingTest, TheDeleteQuestionOfACloneNamesWhatGoesAndWhatStays) {
+    const QString clone = A + QStringLiteral("a1");
+    const QDate typedSince(2010, 1, 1);
+    const QString report = QStringLiteral("INSERT INTO tblReport (EstSN, CompileMethod, ImputeFormula, Digit, [Code], "
+                                          "Report_Date, Curr_Date, DIZ) VALUES (1, 2, 2, 8, ?, ?, ?, 101.25)");
+    for (const QDate& month : {QDate(2002, 7, 1), QDate(2002, 8, 1)})
+        exec(report, {A + 'a', month.startOfDay().addDays(20), month});
+    ProductWindow* window = open(1);
+    click(gridOf(window), 2, 2);
+    ChooseMenuItem(RightClickCell(*gridOf(window), 2, 2), "mnuCloneTrans");
+    ASSERT_TRUE(engine().SaveObs(clone, 1, typedSince, 9.5, QStringLiteral("Actual")));
+    exec(report, {clone, typedSince.startOfDay().addDays(20), typedSince});
+    auto* fresh = qobject_cast<ProductWindow*>(frame->children.last().data());
+    ASSERT_NE(fresh, nullptr);
+    FlexGrid* grid = gridOf(fresh);
+    const auto ofClone = [&](const char* table) {
+        return count(QLatin1String(table), QStringLiteral("EstSN = 1 AND [Code] = ?"), {clone});
+    };
+    ASSERT_EQ(std::tuple(ofClone("tblPrice"), ofClone("tblProdWeight"), ofClone("tblReport")), std::tuple(13, 1, 3));
+    const QString question = QStringLiteral("Product/Transaction Code: ") + clone +
+                             QStringLiteral("\nunder Outlet 1 will be deleted!\nIt is a clone of ") + A +
+                             QStringLiteral("a. What it still holds of that copy goes with it: 12 prices, 1 weight "
+                                            "row, 2 report rows and its variety-code entry.\nWhat it gathered since "
+                                            "it was cloned stays: 1 price and 1 report row.\nDo you want to "
+                                            "continue?");
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        click(grid, rowOf(grid, clone), ProductCol::Desc);
+        program.clear();
+        program.answers = {answer};
+        QTest::mouseClick(child<QPushButton>(fresh, "cmdDelete"), Qt::LeftButton);
+        ASSERT_EQ(program.texts(), QStringList{question});
+    }
+    EXPECT_EQ(std::tuple(ofClone("tblProd"), ofClone("tblPrice"), ofClone("tblProdWeight"), ofClone("tblReport")),
+              std::tuple(0, 1, 0, 1));
+    EXPECT_EQ(count(QStringLiteral("tblPrice"), QStringLiteral("EstSN = 1 AND [Code] = ? AND [Date] = ?"),
+                    {clone, typedSince}),
+              1);
+    EXPECT_EQ(count(QStringLiteral("tblCountryVCode"), QStringLiteral("vCode = ?"), {clone}), 0);
+    EXPECT_EQ(rowOf(grid, clone), -1);
+}
+
+// A variety whose code the user typed to end in a digit is no clone: its Delete asks the
+// plain question and keeps its prices, weights and report rows, as any variety's.
+TEST_P(ProductEditingTest, AVarietyTypedWithADigitIsDeletedAsAnyVariety) {
+    const QString typed = A + QStringLiteral("b5");
+    const auto rowsOf = [&](const QString& code) {
+        QStringList rows;
+        for (const char* table : {"tblPrice", "tblProdWeight", "tblReport"})
+            rows += rowTexts(QStringLiteral("SELECT * FROM %1 WHERE EstSN = 1 AND [Code] = ? ORDER BY 1, 2, 3")
+                                 .arg(QLatin1String(table)),
+                             {code});
+        return rows;
+    };
+    const QStringList before = rowsOf(A + 'b');
+    ASSERT_FALSE(before.isEmpty());
+    ProductWindow* window = open(1);
+    FlexGrid* grid = gridOf(window);
+    type(grid, rowOf(grid, A + 'b'), 1, typed);
+    QTest::mouseClick(child<QPushButton>(window, "cmdSaveProd"), Qt::LeftButton);
+    ASSERT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+    QStringList moved;
+    for (const QString& row : before)
+        moved << QString(row).replace(A + 'b', typed);
+    ASSERT_EQ(rowsOf(typed), moved);
+
+    click(grid, rowOf(grid, typed), ProductCol::Desc);
+    program.answers = {QMessageBox::Yes};
+    QTest::mouseClick(child<QPushButton>(window, "cmdDelete"), Qt::LeftButton);
+    EXPECT_EQ(program.texts(), QStringList{QStringLiteral("Product/Transaction Code: ") + typed +
+                                           QStringLiteral("\nunder Outlet 1 will be deleted!\nDo you want to "
+                                                          "continue?")});
+    EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {typed}), 0);
+    EXPECT_EQ(rowsOf(typed), moved);
 }
 
 TEST_P(ProductEditingTest, InsertProductGoesAboveAProductOnly) {

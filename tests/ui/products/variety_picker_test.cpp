@@ -1,5 +1,6 @@
 #include "platform/ui/flex_grid.h"
 #include "tests/support/screen/grid_mouse.h"
+#include "tests/support/screen/painted_texts.h"
 #include "tests/ui/products/product_screen.h"
 #include "ui/products/classification_window.h"
 #include "ui/products/product_looks.h"
@@ -259,6 +260,36 @@ TEST_P(VarietyPickerTest, TheVarietyListReadsATypedParentsCodesBeforeAddingOrSav
     }
 }
 
+// Edit, Variety List with the parent code typed with a blank after it: the parent's
+// codes are listed, painted as a person sees them; Add New Code gives the parent code and
+// the next letter; Save stores the list under the parent as it stands, no second parent.
+TEST_P(VarietyPickerTest, AParentCodeTypedWithABlankIsTheParentCode) {
+    storeCodes(Q, QStringLiteral("ab"));
+    QStringList painted;
+    QStringList added;
+    whenModal<VarietyPicker>([&](VarietyPicker* picker) {
+        QApplication::setActiveWindow(picker);
+        auto* box = child<QLineEdit>(picker, "txtParentCode");
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, Q + QLatin1Char(' '));
+        QTest::keyClick(box, Qt::Key_Return);  // lists the parent's codes
+        for (const PaintedText& text : PaintedTexts(*listOf(picker)))
+            if (text.text.startsWith(Q))
+                painted << text.text;
+        QTest::mouseClick(child<QPushButton>(picker, "cmdGenCode"), Qt::LeftButton);
+        added = listed(picker);
+        QTest::mouseClick(child<QPushButton>(picker, "cmdSave"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(picker, "cmdCancel"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(SelectVariety(ctx, *frame, {}, {}, code, desc, ClassificationWindow::parentCodeList(ctx, *frame)));
+    EXPECT_EQ(painted, (QStringList{Q + 'a', Q + 'b'}));
+    EXPECT_EQ(added, (QStringList{Q + 'a', Q + 'b', Q + 'c'}));
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_EQ(rowTexts(QStringLiteral("SELECT vParent, vCode FROM tblCountryVCode WHERE vParent LIKE ? ORDER BY vCode"),
+                       {Q + QLatin1Char('%')}),
+              (QStringList{Q + '|' + Q + 'a', Q + '|' + Q + 'b', Q + '|' + Q + 'c'}));
+}
+
 // A new code is none the parent has stored, also when the list no longer shows it (a
 // code edited in the list), nor one the outlet's varieties hold.
 TEST_P(VarietyPickerTest, ANewCodeIsFreeInTheStoredListAndAmongTheOutletsVarieties) {
@@ -407,11 +438,12 @@ TEST_P(VarietyPickerTest, ACodeOfAnotherParentOrNotBeginningWithItsParentIsRefus
     }
 }
 
-// Every code begins with a parent code of blanks, and no product stands under one: Save
-// names the code added and stores nothing, in Edit, Variety List with the blanks typed
+// A parent code of blanks is no parent code, and no product stands under one: Add New
+// Code adds nothing and Save stores nothing, in Edit, Variety List with the blanks typed
 // into its parent box and in a chooser handed them by its caller.
 TEST_P(VarietyPickerTest, ACodeWithoutAParentCodeIsRefusedAndNothingIsStored) {
     const QString blanks = QStringLiteral("   ");
+    const QStringList stored = rowTexts(QStringLiteral("SELECT * FROM tblCountryVCode ORDER BY vCode"));
     for (const bool varietyList : {true, false}) {
         SCOPED_TRACE(varietyList ? "Edit, Variety List" : "the chooser");
         program.clear();
@@ -433,10 +465,9 @@ TEST_P(VarietyPickerTest, ACodeWithoutAParentCodeIsRefusedAndNothingIsStored) {
                 ? SelectVariety(ctx, *frame, {}, {}, code, desc, ClassificationWindow::parentCodeList(ctx, *frame))
                 : SelectVariety(ctx, *frame, blanks, QStringLiteral("Parent description"), code, desc);
         EXPECT_FALSE(chosen);
-        ASSERT_EQ(shown, QStringList{blanks + 'a'});
-        EXPECT_EQ(program.texts(), QStringList{QStringLiteral("The variety code a has no parent code: enter or choose "
-                                                              "the product code it stands under first. Nothing has "
-                                                              "been saved.")});
+        EXPECT_TRUE(shown.isEmpty());
+        EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+        EXPECT_EQ(rowTexts(QStringLiteral("SELECT * FROM tblCountryVCode ORDER BY vCode")), stored);
         EXPECT_EQ(count(QStringLiteral("tblCountryVCode"), QStringLiteral("vParent IS NULL OR TRIM(vParent) = ''")), 0);
     }
 }

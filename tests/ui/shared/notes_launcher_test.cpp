@@ -100,6 +100,35 @@ TEST_P(NotesLaunch, OpensTheOutletNoteFromTheOutletAndSearchWindowsAndRefreshesT
     EXPECT_TRUE(program.boxes.isEmpty());
 }
 
+// A row added in its window and not saved yet has no note: the launch says so in those
+// words and opens no editor, whose save could store nothing under the row.
+TEST_P(NotesLaunch, ARowNotSavedYetIsToldSoAndOpensNoEditor) {
+    const struct {
+        QString window;
+        int kind;
+        QString told;
+    } cases[] = {
+        {QStringLiteral("frmProd"), 2,
+         QStringLiteral("This product or variety is not saved yet, so it has no note. Save it first, then add its "
+                        "note.")},
+        {QStringLiteral("frmEditPrice"), 3,
+         QStringLiteral("This price is not saved yet, so it has no note. Save the price series first, then add its "
+                        "note.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.toStdString());
+        program.clear();
+        NoteTarget target = outlet();
+        target.code = QStringLiteral("11.01.11.1_02c");
+        target.date = QDate(2002, 9, 1);
+        target.notSaved = true;
+        NoteWindow* window = show(c.window, target);
+        EXPECT_TRUE(launch(c.kind).isEmpty());
+        EXPECT_EQ(program.texts(), QStringList{c.told});
+        EXPECT_TRUE(window->closed.isEmpty());
+    }
+}
+
 TEST_P(NotesLaunch, WhatTheUserSavesIsStoredBeforeTheWindowIsRefreshed) {
     NoteWindow* window = show(QStringLiteral("frmEstNew"), outlet());
     QString storedWhenClosed;
