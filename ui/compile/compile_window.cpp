@@ -25,6 +25,7 @@
 #include "ui/shared/excel_export.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/month_box_words.h"
 #include "ui/shared/progress_window.h"
 #include "ui/shared/stopped_report.h"
 
@@ -44,6 +45,7 @@ namespace {
 MonthPicker* monthPicker(const char* name, QWidget* parent) {
     auto* picker = new MonthPicker(parent);
     picker->setObjectName(QString::fromLatin1(name));
+    SayRefusedMonths(*picker);
     return picker;
 }
 
@@ -282,6 +284,8 @@ CompileRequest CompileWindow::request() const {
     return r;
 }
 
+bool CompileWindow::monthsShown() const { return MonthsShown({baseMonth_, currMonth_, prevMonth_}).has_value(); }
+
 void CompileWindow::saveMonths() {
     SettingsStore::current().write(SettingKey::DefaultBaseDate, baseMonth());
     SettingsStore::current().write(SettingKey::DefaultCurrDate, currMonth());
@@ -304,7 +308,7 @@ const QString kPreviewCancelled = QStringLiteral("The preview was cancelled.");
 }  // namespace
 
 void CompileWindow::cmdOK_Click() {
-    if (isBusy())
+    if (isBusy() || !monthsShown())
         return;
     const BusyScope busy(*this);
     EngineHost& host = context().hostOrSilent();
@@ -372,7 +376,7 @@ void CompileWindow::cmdOK_Click() {
 }
 
 void CompileWindow::cmdCompile_Click() {
-    if (isBusy())
+    if (isBusy() || !monthsShown())
         return;
     const BusyScope busy(*this);
     // The builders write their progress over the status line of the preview, which a

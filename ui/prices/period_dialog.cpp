@@ -2,6 +2,7 @@
 
 #include "platform/ui/month_picker.h"
 #include "shell/user_prompts.h"
+#include "ui/shared/month_box_words.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,6 +24,7 @@ PeriodDialog::PeriodDialog(QWidget* parent, const QDate& today) : QDialog(parent
     start_->setObjectName(QStringLiteral("DTPicker1"));
     const QDate back = today.addDays(-120);
     start_->setDate(QDate(back.year(), back.month(), 1));
+    SayRefusedMonths(*start_);
     auto* label2 = new QLabel(QStringLiteral("Number of Period:"), frame);
     label2->setObjectName(QStringLiteral("Label2"));
     periods_ = new QComboBox(frame);
@@ -55,6 +57,9 @@ PeriodDialog::PeriodDialog(QWidget* parent, const QDate& today) : QDialog(parent
 }
 
 void PeriodDialog::cmdOK_Click() {
+    const std::optional<QList<QDate>> start = MonthsShown({start_});
+    if (!start)
+        return;
     // A typed count must fit the workbook's month columns; the window stays open.
     bool whole = false;
     const int count = periods_->currentText().trimmed().toInt(&whole);
@@ -64,7 +69,7 @@ void PeriodDialog::cmdOK_Click() {
         return;
     }
     periodCount_ = count;
-    startPeriod_ = start_->date();
+    startPeriod_ = start->first();
     cancelled_ = false;
     accept();
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/month_picker.h"
 #include "shell/chooser_result.h"
 #include "shell/setting_keys.h"
+#include "ui/shared/month_box_words.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -16,10 +17,11 @@
 
 namespace {
 
-QDateEdit* monthPicker(const QString& name, QWidget* parent) {
+MonthPicker* monthPicker(const QString& name, QWidget* parent) {
     auto* picker = new MonthPicker(parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(false);
+    SayRefusedMonths(*picker);
     return picker;
 }
 
@@ -74,9 +76,12 @@ QDate CompilationDateDialog::baseMonth() const { return base_->date(); }
 QDate CompilationDateDialog::currentMonth() const { return current_->date(); }
 
 void CompilationDateDialog::cmdOK_Click() {
+    const std::optional<QList<QDate>> months = MonthsShown({base_, current_});
+    if (!months)
+        return;
     SettingsStore& settings = SettingsStore::current();
-    settings.write(SettingKey::DefaultBaseDate, dateToMonth(base_->date()));
-    settings.write(SettingKey::DefaultCurrDate, dateToMonth(current_->date()));
+    settings.write(SettingKey::DefaultBaseDate, dateToMonth(months->at(0)));
+    settings.write(SettingKey::DefaultCurrDate, dateToMonth(months->at(1)));
     selectMode_ = 1;
     ChooserResult::record(selectMode_);
     QApplication::restoreOverrideCursor();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/month_picker.h"
 #include "shell/user_prompts.h"
+#include "ui/shared/month_box_words.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -53,6 +54,7 @@ AveragePriceDialog::AveragePriceDialog(const QDate& startPeriod, QWidget* parent
     startPeriod_ = new MonthPicker(periods);
     startPeriod_->setObjectName(QStringLiteral("DTPicker1"));
     startPeriod_->setDate(startPeriod);
+    SayRefusedMonths(*startPeriod_);
     periodCount_ = new QComboBox(periods);
     periodCount_->setObjectName(QStringLiteral("cmbPeriod"));
     periodCount_->setEditable(true);
@@ -96,6 +98,9 @@ bool AveragePriceDialog::choose(const QDate& startPeriod, AveragePriceOptions& o
 }
 
 void AveragePriceDialog::cmdOK_Click() {
+    const std::optional<QList<QDate>> start = MonthsShown({startPeriod_});
+    if (!start)
+        return;
     const std::optional<int> count = wholeNumber(periodCount_->currentText());
     if (!count || *count < 1) {
         UserPrompts::inform(QStringLiteral("The number of periods must be a whole number of at least 1."));
@@ -108,7 +113,7 @@ void AveragePriceDialog::cmdOK_Click() {
         decimals_->setFocus();
         return;
     }
-    options_ = {startPeriod_->date(), *count, geometric_->isChecked(), *decimals};
+    options_ = {start->first(), *count, geometric_->isChecked(), *decimals};
     cancelled_ = false;
     accept();
 }
