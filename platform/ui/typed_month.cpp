@@ -39,7 +39,9 @@ std::optional<TypedMonth> monthThenYear(QStringView month, QStringView year, con
                                         const YearRange& years) {
     if (!wholeMonth(month) || !yearBegun(year, years))
         return std::nullopt;
-    return TypedMonth{{padded(month), year.isEmpty() ? before.year : year.toString()}, MonthPart::Year, !year.isEmpty()};
+    return TypedMonth{{padded(month), year.isEmpty() ? before.year : year.toString()},
+                      MonthPart::Year,
+                      !year.isEmpty()};
 }
 
 std::optional<TypedMonth> yearAlone(QStringView year, const MonthTexts& before, const YearRange& years) {
@@ -70,8 +72,9 @@ std::optional<TypedMonth> readDigits(QStringView digits, MonthPart start, const 
         return TypedMonth{{digits.toString(), before.year}, MonthPart::Month, false};
     };
     const Reading year = [&] { return yearAlone(digits, before, years); };
-    const QList<Reading> order = start == MonthPart::Month ? QList<Reading>{twoDigitMonth, oneDigitMonth, openMonth, year}
-                                                           : QList<Reading>{year, twoDigitMonth, oneDigitMonth, openMonth};
+    const QList<Reading> order = start == MonthPart::Month
+                                     ? QList<Reading>{twoDigitMonth, oneDigitMonth, openMonth, year}
+                                     : QList<Reading>{year, twoDigitMonth, oneDigitMonth, openMonth};
     for (const Reading& reading : order)
         if (std::optional<TypedMonth> typed = reading())
             return typed;

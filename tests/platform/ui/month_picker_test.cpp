@@ -79,9 +79,9 @@ TEST(MonthPicker, AYearAloneKeepsTheMonth) {
 // One digit is a month where the typing began in the month, and the start of a year
 // where it began in the year.
 TEST(MonthPicker, ADigitIsReadInThePartItWasTypedIn) {
-    for (const auto& [start, shows] : {std::pair{MonthStart::ClickOnMonth, "06/2026"},
-                                       std::pair{MonthStart::Home, "06/2026"},
-                                       std::pair{MonthStart::ClickOnYear, "08/6"}}) {
+    for (const auto& [start, shows] :
+         {std::pair{MonthStart::ClickOnMonth, "06/2026"}, std::pair{MonthStart::Home, "06/2026"},
+          std::pair{MonthStart::ClickOnYear, "08/6"}}) {
         const Box b;
         TypeMonth(*b.box, start, QStringLiteral("6"));
         EXPECT_EQ(b.text(), QString::fromLatin1(shows)) << describe(start);
@@ -155,9 +155,9 @@ TEST(MonthPicker, TheArrowsStepTheMonthOrTheYear) {
         const char* keys;
         const char* shows;
     } cases[] = {
-        {MonthStart::ClickOnMonth, "<Up>", "09/2026"},      {MonthStart::ClickOnMonth, "<Down><Down>", "06/2026"},
-        {MonthStart::ClickOnYear, "<Up>", "08/2027"},       {MonthStart::ClickOnYear, "<Down>", "08/2025"},
-        {MonthStart::ClickOnMonth, "12<Up>", "12/2027"},    {MonthStart::ClickOnMonth, "06/20<Up>", "06/2027"},
+        {MonthStart::ClickOnMonth, "<Up>", "09/2026"},         {MonthStart::ClickOnMonth, "<Down><Down>", "06/2026"},
+        {MonthStart::ClickOnYear, "<Up>", "08/2027"},          {MonthStart::ClickOnYear, "<Down>", "08/2025"},
+        {MonthStart::ClickOnMonth, "12<Up>", "12/2027"},       {MonthStart::ClickOnMonth, "06/20<Up>", "06/2027"},
         {MonthStart::ClickOnMonth, "06<Left><Up>", "07/2026"},
     };
     for (const auto& c : cases) {
