@@ -42,13 +42,6 @@
 
 namespace {
 
-MonthPicker* monthPicker(const char* name, QWidget* parent) {
-    auto* picker = new MonthPicker(parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    SayRefusedMonths(*picker);
-    return picker;
-}
-
 // A compilation default as stored; one that System Reset emptied reads as its
 // first-run value.
 QString storedOrFirstRun(const QString& key) {
@@ -81,9 +74,9 @@ CompileWindow::CompileWindow(EngineContext& context, MainFrame& frame, QWidget* 
     auto* period = new QGroupBox(QStringLiteral("Imputation Period"), this);
     auto* periodLayout = new QFormLayout(period);
     weightDate_ = named(new QComboBox(period), "cmbWeightDate");
-    baseMonth_ = monthPicker("DTPicker1", period);
-    currMonth_ = monthPicker("DTPicker3", period);
-    prevMonth_ = monthPicker("DTPicker2", period);
+    baseMonth_ = NewMonthBox("DTPicker1", period);
+    currMonth_ = NewMonthBox("DTPicker3", period);
+    prevMonth_ = NewMonthBox("DTPicker2", period);
     periodLayout->addRow(QStringLiteral("Weight Ref Date:"), weightDate_);
     periodLayout->addRow(QStringLiteral("Base Period (t0)"), baseMonth_);
     periodLayout->addRow(QStringLiteral("Current Period (t)"), currMonth_);

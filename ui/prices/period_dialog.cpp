@@ -20,11 +20,9 @@ PeriodDialog::PeriodDialog(QWidget* parent, const QDate& today) : QDialog(parent
     auto* frame = new QGroupBox(QStringLiteral("Please Select Start Period and Number of Period "), this);
     auto* label1 = new QLabel(QStringLiteral("Start Period:"), frame);
     label1->setObjectName(QStringLiteral("Label1"));
-    start_ = new MonthPicker(frame);
-    start_->setObjectName(QStringLiteral("DTPicker1"));
+    start_ = NewMonthBox("DTPicker1", frame);
     const QDate back = today.addDays(-120);
     start_->setDate(QDate(back.year(), back.month(), 1));
-    SayRefusedMonths(*start_);
     auto* label2 = new QLabel(QStringLiteral("Number of Period:"), frame);
     label2->setObjectName(QStringLiteral("Label2"));
     periods_ = new QComboBox(frame);

@@ -17,12 +17,11 @@
 
 namespace {
 
-MonthPicker* monthPicker(const QString& name, QWidget* parent) {
-    auto* picker = new MonthPicker(parent);
-    picker->setObjectName(name);
-    picker->setCalendarPopup(false);
-    SayRefusedMonths(*picker);
-    return picker;
+// The boxes of this dialog step with their buttons: no calendar.
+MonthPicker* monthBox(const char* name, QWidget* parent) {
+    MonthPicker* box = NewMonthBox(name, parent);
+    box->setCalendarPopup(false);
+    return box;
 }
 
 QDate firstOfMonth(const QDate& date) { return QDate(date.year(), date.month(), 1); }
@@ -35,9 +34,9 @@ CompilationDateDialog::CompilationDateDialog(QWidget* parent, const QDate& today
     setMinimumSize(384, 224);  // 5760 by 3360 twips
 
     auto* frame = new QGroupBox(QStringLiteral("Choose VAD Compilation Date"), this);
-    base_ = monthPicker(QStringLiteral("DTPicker1"), frame);
-    current_ = monthPicker(QStringLiteral("DTPicker2"), frame);
-    previous_ = monthPicker(QStringLiteral("DTPicker3"), frame);
+    base_ = monthBox("DTPicker1", frame);
+    current_ = monthBox("DTPicker2", frame);
+    previous_ = monthBox("DTPicker3", frame);
     auto* form = new QFormLayout(frame);
     form->addRow(QStringLiteral("VAD Compilation Base Period:"), base_);
     form->addRow(QStringLiteral("VAD Compilation Current Period:"), current_);

@@ -14,10 +14,13 @@ const QString kHowToType = QStringLiteral(" Please enter the month as MM/yyyy.")
 
 QString NotAMonth(const QString& text) { return text + QStringLiteral(" is not a month."); }
 
-void SayRefusedMonths(MonthPicker& box) {
-    QObject::connect(&box, &MonthPicker::refused, &box, [&box](const QString& typed) {
-        AfterEvent::run(&box, [typed] { UserPrompts::inform(NotAMonth(typed) + kHowToType); });
+MonthPicker* NewMonthBox(const char* name, QWidget* parent) {
+    auto* box = new MonthPicker(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    QObject::connect(box, &MonthPicker::refused, box, [box](const QString& typed) {
+        AfterEvent::run(box, [typed] { UserPrompts::inform(NotAMonth(typed) + kHowToType); });
     });
+    return box;
 }
 
 std::optional<QList<QDate>> MonthsShown(std::initializer_list<MonthPicker*> boxes) {

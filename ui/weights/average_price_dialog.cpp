@@ -51,10 +51,8 @@ AveragePriceDialog::AveragePriceDialog(const QDate& startPeriod, QWidget* parent
     byArea_->setEnabled(false);
 
     auto* periods = new QGroupBox(QStringLiteral("Please Select Start Period and Number of Period "), this);
-    startPeriod_ = new MonthPicker(periods);
-    startPeriod_->setObjectName(QStringLiteral("DTPicker1"));
+    startPeriod_ = NewMonthBox("DTPicker1", periods);
     startPeriod_->setDate(startPeriod);
-    SayRefusedMonths(*startPeriod_);
     periodCount_ = new QComboBox(periods);
     periodCount_->setObjectName(QStringLiteral("cmbPeriod"));
     periodCount_->setEditable(true);
