@@ -35,7 +35,8 @@ void WriteStored(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QVari
 
 }  // namespace
 
-void WriteClassificationWorkbook(const QString& path, const QString& sheetName, const QList<ClassificationRow>& rows) {
+void WriteClassificationWorkbook(const QString& path, const QString& sheetName, const ClassificationHeadings& headings,
+                                 const QList<ClassificationRow>& rows) {
     OneSheetWorkbook workbook(path, sheetName);
     lxw_workbook* book = workbook.book();
     lxw_worksheet* sheet = workbook.sheet();
@@ -59,9 +60,9 @@ void WriteClassificationWorkbook(const QString& path, const QString& sheetName, 
     format_set_num_format(firstHeader, "@");
 
     worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, header);
-    worksheet_write_string(sheet, 0, 0, "Code", firstHeader);
-    worksheet_write_string(sheet, 0, 1, "Description", header);
-    worksheet_write_string(sheet, 0, 2, "Parent", header);
+    for (int c = 0; c < 3; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), headings.at(size_t(c)).toUtf8().constData(),
+                               c == 0 ? firstHeader : header);
     for (int r = 0; r < rows.size(); ++r) {
         const ClassificationRow& row = rows.at(r);
         WriteText(sheet, lxw_row_t(r + 1), 0, row[0], codes);
@@ -73,7 +74,7 @@ void WriteClassificationWorkbook(const QString& path, const QString& sheetName, 
     worksheet_set_column(sheet, 2, 2, 20, nullptr);
     worksheet_set_column(sheet, 3, 3, 10, nullptr);
 
-    const QString range = QStringLiteral("=%1!$A$2:$D$%2").arg(QuotedSheetName(sheetName)).arg(rows.size() + 1);
+    const QString range = QStringLiteral("=%1!$A$2:$C$%2").arg(QuotedSheetName(sheetName)).arg(rows.size() + 1);
     workbook_define_name(book, (QuotedSheetName(sheetName) + QStringLiteral("!Data")).toUtf8().constData(),
                          range.toUtf8().constData());
     worksheet_activate(sheet);

@@ -9,11 +9,14 @@
 
 namespace {
 
-// The statement that reads a table for the export, and the sheet it goes to. Table
-// names come from the schema's own list, never from the caller's text.
+// The statement that reads a table for the export, the sheet it goes to and its
+// headings. Table names come from the schema's own list, never from the caller's text.
+// A classification of codes (with digits or not, as ISIC) is headed as the import of the
+// user-defined classification reads it, so that it can be imported again.
 struct ExportQuery {
     QString statement;
     QString sheetName;
+    ClassificationHeadings headings = kCodeDigitDescription;
 };
 
 ExportQuery exportQuery(const QString& name) {
@@ -25,7 +28,8 @@ ExportQuery exportQuery(const QString& name) {
                 QStringLiteral("CPC Classification")};
     if (name == QLatin1String("tblCountryVCode"))
         return {QStringLiteral("SELECT vCode, vDesc, vParent, IsActive FROM tblCountryVCode ORDER BY vCode, vParent"),
-                QStringLiteral("Variety List")};
+                QStringLiteral("Variety List"),
+                {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Parent")}};
     const QString table = Schema::canonicalTable(QStringLiteral("tbl") + name);
     if (table.isEmpty())
         throw AppError(ErrorNumber::InvalidArgument,
@@ -80,7 +84,7 @@ QString ClassificationWorkbooks::ExportClass(const QString& strTableName) const 
         const QString path = host().temporaryFileName(QStringLiteral(".xlsx"));
         if (path.isEmpty())
             throw AppError(ErrorNumber::FileAccess, QStringLiteral("No temporary file name is left for the workbook."));
-        WriteClassificationWorkbook(path, query.sheetName, rows);
+        WriteClassificationWorkbook(path, query.sheetName, query.headings, rows);
         return path;
     });
 }

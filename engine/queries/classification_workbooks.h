@@ -11,9 +11,10 @@ public:
     // user to open: its path. "ISIC" (tblISIC: code, an empty column, description),
     // "CPC" (tblCPC in ID order), "tblCountryVCode" (the variety codes: code,
     // description, parent; sheet "Variety List"), any other name N the table "tbl" + N
-    // with code, digit and description (sheet "N Classification"). An empty name or a
-    // table without rows writes nothing: an empty path. A failed read or write is raised
-    // ("ExportClass, ZOREngine").
+    // with code, digit and description (sheet "N Classification"); every one but the
+    // variety codes headed "Code", "Digit", "Description", as ImportClass reads them. An
+    // empty name or a table without rows writes nothing: an empty path. A failed read or
+    // write is raised ("ExportClass, ZOREngine").
     QString ExportClass(const QString& strTableName) const;
 
     // Replaces tblUserDef by the rows of a worksheet of the workbook strFilename, which

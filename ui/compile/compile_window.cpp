@@ -25,6 +25,7 @@
 #include "ui/shared/excel_export.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/month_box_words.h"
 #include "ui/shared/progress_window.h"
 #include "ui/shared/stopped_report.h"
 
@@ -40,12 +41,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-MonthPicker* monthPicker(const char* name, QWidget* parent) {
-    auto* picker = new MonthPicker(parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    return picker;
-}
 
 // A compilation default as stored; one that System Reset emptied reads as its
 // first-run value.
@@ -79,9 +74,9 @@ CompileWindow::CompileWindow(EngineContext& context, MainFrame& frame, QWidget* 
     auto* period = new QGroupBox(QStringLiteral("Imputation Period"), this);
     auto* periodLayout = new QFormLayout(period);
     weightDate_ = named(new QComboBox(period), "cmbWeightDate");
-    baseMonth_ = monthPicker("DTPicker1", period);
-    currMonth_ = monthPicker("DTPicker3", period);
-    prevMonth_ = monthPicker("DTPicker2", period);
+    baseMonth_ = NewMonthBox("DTPicker1", period);
+    currMonth_ = NewMonthBox("DTPicker3", period);
+    prevMonth_ = NewMonthBox("DTPicker2", period);
     periodLayout->addRow(QStringLiteral("Weight Ref Date:"), weightDate_);
     periodLayout->addRow(QStringLiteral("Base Period (t0)"), baseMonth_);
     periodLayout->addRow(QStringLiteral("Current Period (t)"), currMonth_);
@@ -282,6 +277,8 @@ CompileRequest CompileWindow::request() const {
     return r;
 }
 
+bool CompileWindow::monthsShown() const { return MonthsShown({baseMonth_, currMonth_, prevMonth_}).has_value(); }
+
 void CompileWindow::saveMonths() {
     SettingsStore::current().write(SettingKey::DefaultBaseDate, baseMonth());
     SettingsStore::current().write(SettingKey::DefaultCurrDate, currMonth());
@@ -304,7 +301,7 @@ const QString kPreviewCancelled = QStringLiteral("The preview was cancelled.");
 }  // namespace
 
 void CompileWindow::cmdOK_Click() {
-    if (isBusy())
+    if (isBusy() || !monthsShown())
         return;
     const BusyScope busy(*this);
     EngineHost& host = context().hostOrSilent();
@@ -372,7 +369,7 @@ void CompileWindow::cmdOK_Click() {
 }
 
 void CompileWindow::cmdCompile_Click() {
-    if (isBusy())
+    if (isBusy() || !monthsShown())
         return;
     const BusyScope busy(*this);
     // The builders write their progress over the status line of the preview, which a

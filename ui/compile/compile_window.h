@@ -14,7 +14,7 @@ class FlexGrid;
 class MainFrame;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class MonthPicker;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -82,15 +82,17 @@ private:
     void DTPicker3_Change();
     void DTPicker2_Change();
     void saveMonths();
+    // Every month box shows a month; else the user is told which does not.
+    bool monthsShown() const;
     // The menus of the main window while a compilation or report window is open; a
     // report window edits too.
     void enableReportMenus(bool edit);
 
     MainFrame& frame_;
     QComboBox* weightDate_;
-    QDateEdit* baseMonth_;
-    QDateEdit* prevMonth_;
-    QDateEdit* currMonth_;
+    MonthPicker* baseMonth_;
+    MonthPicker* prevMonth_;
+    MonthPicker* currMonth_;
     QRadioButton* byProduct_;
     QRadioButton* byRegion_;
     QRadioButton* byOutlet_;

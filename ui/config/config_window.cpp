@@ -8,6 +8,7 @@
 #include "shell/commands.h"
 #include "shell/database_changes.h"
 #include "shell/setting_keys.h"
+#include "ui/config/config_texts.h"
 #include "ui/shared/main_frame.h"
 #include "ui/shared/named_widget.h"
 
@@ -254,11 +255,12 @@ void ConfigWindow::Form_Load() {
     // stored connection by an empty one of the other kind.
     (storedKind == 2 ? serverKind_ : fileKind_)->setChecked(true);
     showConnection(stored, storedKind == 2 ? 2 : 1);
-    // A test its user stopped stops the window's reads: no second wait follows the stop.
-    const bool tested = setStatus();
-    environmentFrame_->setTitle(QStringLiteral("Configure VAD Working Environment"));
+    // The weight dates are read only from a database the test reached: neither a stop nor
+    // a server out of reach or silent is waited on, or told, a second time.
+    const Tested tested = setStatus();
+    environmentFrame_->setTitle(kEnvironmentCaption);
     loadDefaults();
-    loadWeightDates(tested);
+    loadWeightDates(tested == Tested::Database);
 }
 
 void ConfigWindow::loadDefaults() {

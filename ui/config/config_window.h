@@ -55,10 +55,12 @@ private:
     void showConnection(const QString& connection, int kind);
     // The live context with the connection the window shows: what Apply would store.
     EngineContext windowContext() const;
-    // The connection test: On Line or Off Line, and true; false when it tested nothing (its
-    // user stopped it, or another command is opening the connection), told so, the status
-    // then Unknown.
-    bool setStatus();
+    // The connection test: On Line or Off Line, Off Line told with its reason. It tested
+    // nothing where its user stopped it or another command is opening the connection,
+    // told so, the status then Unknown; it reached no database where the connection
+    // failed.
+    enum class Tested { Nothing, NoDatabase, Database };
+    Tested setStatus();
     void showStatus(const QString& text, const QColor& colour, bool bold);
     void SetProviderLabels(int kind);
     void cmdTestConn_Click();

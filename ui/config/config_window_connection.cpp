@@ -98,7 +98,7 @@ EngineContext ConfigWindow::windowContext() const {
 
 // The test runs on the connection the window shows, so that what is tested is what
 // Apply would store.
-bool ConfigWindow::setStatus() {
+ConfigWindow::Tested ConfigWindow::setStatus() {
     const QString procedure = QStringLiteral("setStatus");
     const EngineContext shown = windowContext();
     try {
@@ -112,7 +112,7 @@ bool ConfigWindow::setStatus() {
             reportError(0, procedure,
                         QStringLiteral(
                             "Server is off line or VAD database is invalid. You need to re-configure DataSource"));
-            return true;
+            return Tested::Database;
         }
         showStatus(QStringLiteral("On Line"), QColor(0, 255, 0), false);
         country_->clear();
@@ -125,17 +125,18 @@ bool ConfigWindow::setStatus() {
             showStatus(QStringLiteral("Unknown"), QColor(255, 128, 0), false);
             SetProviderLabels(chosenKind());
             TellTestNotThrough({}, e);
-            return false;
+            return Tested::Nothing;
         }
         showStatus(QStringLiteral("Off Line"), QColor(255, 0, 0), true);
         SetProviderLabels(chosenKind());
         reportError(e, procedure);
+        return Tested::NoDatabase;
     }
-    return true;
+    return Tested::Database;
 }
 
 void ConfigWindow::cmdTestConn_Click() {
-    if (!setStatus())
+    if (setStatus() == Tested::Nothing)
         return;
     UserPrompts::show({QMessageBox::NoIcon, kConfigTitle,
                        statusText() == QLatin1String("On Line") ? QStringLiteral("Test Connection Succeeded")
@@ -172,6 +173,8 @@ void ConfigWindow::cmdDataSource_Click() {
 QString ConfigWindow::workingFile() const { return context().workingFile(); }
 
 void ConfigWindow::cmdCreate_Click() {
+    // The caption tells this Create's result alone.
+    environmentFrame_->setTitle(kEnvironmentCaption);
     if (chosenKind() == 2) {
         ServerDatabaseDialog window(context(), ProgramDataFolder(), this);
         window.exec();

@@ -65,6 +65,15 @@ NewFileOutcome CreateFileDatabase(NewFileRequest& request) {
                  .arg(TemplateDatabaseName)});
         return NewFileOutcome::Refused;
     }
+    // Overwriting the database in use would destroy the data being worked on: refused
+    // before any question.
+    if (sameDatabaseFile(target, request.workingFile)) {
+        UserPrompts::show({QMessageBox::Information, kConfigTitle,
+                           QStringLiteral("'%1' is the database in use and cannot be overwritten. "
+                                          "Please choose another name.")
+                               .arg(name)});
+        return NewFileOutcome::Refused;
+    }
     if (QFile::exists(target)) {
         const auto answer =
             UserPrompts::show({QMessageBox::Question, kConfigTitle,
@@ -72,14 +81,6 @@ NewFileOutcome CreateFileDatabase(NewFileRequest& request) {
                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No});
         if (answer != QMessageBox::Yes)
             return NewFileOutcome::KeptExisting;
-        // Overwriting the database in use would destroy the data being worked on.
-        if (sameDatabaseFile(target, request.workingFile)) {
-            UserPrompts::show({QMessageBox::Information, kConfigTitle,
-                               QStringLiteral("'%1' is the database in use and cannot be overwritten. "
-                                              "Please choose another name.")
-                                   .arg(name)});
-            return NewFileOutcome::Refused;
-        }
         Connections::release(FileConnectionString(target));
         if (!QFile::remove(target))
             throw AppError(ErrorNumber::FileAccess, QStringLiteral("The file \"%1\" cannot be replaced.").arg(target));

@@ -2,6 +2,7 @@
 
 #include "platform/ui/month_picker.h"
 #include "shell/user_prompts.h"
+#include "ui/shared/month_box_words.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,8 +20,7 @@ PeriodDialog::PeriodDialog(QWidget* parent, const QDate& today) : QDialog(parent
     auto* frame = new QGroupBox(QStringLiteral("Please Select Start Period and Number of Period "), this);
     auto* label1 = new QLabel(QStringLiteral("Start Period:"), frame);
     label1->setObjectName(QStringLiteral("Label1"));
-    start_ = new MonthPicker(frame);
-    start_->setObjectName(QStringLiteral("DTPicker1"));
+    start_ = NewMonthBox("DTPicker1", frame);
     const QDate back = today.addDays(-120);
     start_->setDate(QDate(back.year(), back.month(), 1));
     auto* label2 = new QLabel(QStringLiteral("Number of Period:"), frame);
@@ -55,6 +55,9 @@ PeriodDialog::PeriodDialog(QWidget* parent, const QDate& today) : QDialog(parent
 }
 
 void PeriodDialog::cmdOK_Click() {
+    const std::optional<QList<QDate>> start = MonthsShown({start_});
+    if (!start)
+        return;
     // A typed count must fit the workbook's month columns; the window stays open.
     bool whole = false;
     const int count = periods_->currentText().trimmed().toInt(&whole);
@@ -64,7 +67,7 @@ void PeriodDialog::cmdOK_Click() {
         return;
     }
     periodCount_ = count;
-    startPeriod_ = start_->date();
+    startPeriod_ = start->first();
     cancelled_ = false;
     accept();
 }

@@ -15,6 +15,7 @@
 #include "shell/user_prompts.h"
 #include "ui/prices/price_marks.h"
 #include "ui/shared/main_frame.h"
+#include "ui/shared/month_box_words.h"
 #include "ui/shared/named_widget.h"
 
 #include <QGroupBox>
@@ -119,8 +120,7 @@ void PriceInputWindow::buildControls() {
     connect(cmdSaveGrid_, &QPushButton::clicked, this, &PriceInputWindow::cmdSaveGrid_Click);
     connect(cmdCancelPrice_, &QPushButton::clicked, this, &PriceInputWindow::cmdCancelPrice_Click);
     connect(DT1_, &MonthPicker::dateChanged, this, &PriceInputWindow::DT1_Change);
-    connect(DT1_, &MonthPicker::refused, this,
-            [this](const QString& typed) { refuseMonth(typed + QStringLiteral(" is not a month.")); });
+    connect(DT1_, &MonthPicker::refused, this, [this](const QString& typed) { refuseMonth(NotAMonth(typed)); });
 }
 
 void PriceInputWindow::busyChanged(bool busy) {

@@ -12,6 +12,7 @@
 #include "shell/user_prompts.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/prices/price_marks.h"
+#include "ui/shared/month_box_words.h"
 #include "ui/shared/refused_value.h"
 
 #include <QApplication>
@@ -172,7 +173,7 @@ void PriceInputWindow::showMonthPicker(int col) {
     DT1_->raise();
     DT1_->setFocus();
     // What is typed next starts the month over.
-    DT1_->setSelectedSection(QDateTimeEdit::MonthSection);
+    DT1_->typeOverMonth();
 }
 
 bool PriceInputWindow::fgPrice_KeyPress(QKeyEvent* event) {
@@ -199,6 +200,11 @@ void PriceInputWindow::hideMonthPicker() {
     // The picker's focus, handed to the grid, ends it once more (its FocusOut): that end
     // finds no column.
     const int col = pickerCol_;
+    // A text that is no month leaves the heading as it was.
+    if (col >= 0 && !DT1_->shownMonth()) {
+        refuseMonth(NotAMonth(DT1_->text()));
+        return;
+    }
     pickerCol_ = -1;
     putPickerAway();
     // Two columns of one month would store their prices over each other.

@@ -245,8 +245,7 @@ void ProductWindow::fillGrid(const QList<ProductGridRow>& rows) {
     grid_->setOutline(ProductCol::Code, 5);
     grid_->setColumnShares(kLoadedShares);
     grid_->setExtendLastCol(true);
-    grid_->setColFormat(ProductCol::Share, QStringLiteral("#.##%"));
-    grid_->setColFormat(ProductCol::Weight, QStringLiteral("#.##"));
+    formatNumberColumns();
     for (int c = 0; c < ProductCol::Count; ++c)
         grid_->setValue(0, c, kHeadings.at(c));
     grid_->setRangeBold(0, 0, 0, ProductCol::Active, true);
@@ -332,7 +331,7 @@ void ProductWindow::FormatProdGrid() {
     grid_->setRows(1);
     grid_->setCols(ProductCol::Count);
     grid_->setColumnShares(kEmptyShares);
-    grid_->setColFormat(ProductCol::Share, QStringLiteral("#.##%"));
+    formatNumberColumns();
     grid_->setColAlignment(ProductCol::SN, FlexGrid::LeftCenter);
     grid_->setFixedCols(0);
     grid_->setFixedRows(1);
@@ -344,6 +343,11 @@ void ProductWindow::FormatProdGrid() {
     grid_->setEditable(true);
     grid_->setOutline(ProductCol::Code, 5);
     grid_->setRowHeight(0, ProductLooks::kRowHeight);
+}
+
+void ProductWindow::formatNumberColumns() {
+    grid_->setColFormat(ProductCol::Share, QStringLiteral("#.##%"));
+    grid_->setColFormat(ProductCol::Weight, QStringLiteral("#.##"));
 }
 
 void ProductWindow::cmdRefresh_Click() {

@@ -99,6 +99,9 @@ private:
     void selectProduct(const QString& code);
     // modZORVMain.FormatProdGrid: the grid with its heading row only.
     void FormatProdGrid();
+    // The formats of the weight and share columns, which both set-ups of the grid give,
+    // so that a weight worked out in a grid set up empty shows as one loaded does.
+    void formatNumberColumns();
     void txtEstWeight_KeyDown();
     // Closes the window through its question and opens a fresh one for the same outlet.
     void reopen();

@@ -5,6 +5,7 @@
 #include "platform/ui/month_picker.h"
 #include "shell/chooser_result.h"
 #include "shell/setting_keys.h"
+#include "ui/shared/month_box_words.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -16,11 +17,11 @@
 
 namespace {
 
-QDateEdit* monthPicker(const QString& name, QWidget* parent) {
-    auto* picker = new MonthPicker(parent);
-    picker->setObjectName(name);
-    picker->setCalendarPopup(false);
-    return picker;
+// The boxes of this dialog step with their buttons: no calendar.
+MonthPicker* monthBox(const char* name, QWidget* parent) {
+    MonthPicker* box = NewMonthBox(name, parent);
+    box->setCalendarPopup(false);
+    return box;
 }
 
 QDate firstOfMonth(const QDate& date) { return QDate(date.year(), date.month(), 1); }
@@ -33,9 +34,9 @@ CompilationDateDialog::CompilationDateDialog(QWidget* parent, const QDate& today
     setMinimumSize(384, 224);  // 5760 by 3360 twips
 
     auto* frame = new QGroupBox(QStringLiteral("Choose VAD Compilation Date"), this);
-    base_ = monthPicker(QStringLiteral("DTPicker1"), frame);
-    current_ = monthPicker(QStringLiteral("DTPicker2"), frame);
-    previous_ = monthPicker(QStringLiteral("DTPicker3"), frame);
+    base_ = monthBox("DTPicker1", frame);
+    current_ = monthBox("DTPicker2", frame);
+    previous_ = monthBox("DTPicker3", frame);
     auto* form = new QFormLayout(frame);
     form->addRow(QStringLiteral("VAD Compilation Base Period:"), base_);
     form->addRow(QStringLiteral("VAD Compilation Current Period:"), current_);
@@ -74,9 +75,12 @@ QDate CompilationDateDialog::baseMonth() const { return base_->date(); }
 QDate CompilationDateDialog::currentMonth() const { return current_->date(); }
 
 void CompilationDateDialog::cmdOK_Click() {
+    const std::optional<QList<QDate>> months = MonthsShown({base_, current_});
+    if (!months)
+        return;
     SettingsStore& settings = SettingsStore::current();
-    settings.write(SettingKey::DefaultBaseDate, dateToMonth(base_->date()));
-    settings.write(SettingKey::DefaultCurrDate, dateToMonth(current_->date()));
+    settings.write(SettingKey::DefaultBaseDate, dateToMonth(months->at(0)));
+    settings.write(SettingKey::DefaultCurrDate, dateToMonth(months->at(1)));
     selectMode_ = 1;
     ChooserResult::record(selectMode_);
     QApplication::restoreOverrideCursor();

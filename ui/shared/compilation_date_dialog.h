@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QDialog>
 
-class QDateEdit;
+class MonthPicker;
 
 // "frmDateSetter": the compilation months kept in the settings, base and current month,
 // with the previous month following the current one. Shown modally by its callers.
@@ -26,8 +26,8 @@ public:
 private:
     void DTPicker2_Change();
 
-    QDateEdit* base_;      // "DTPicker1"
-    QDateEdit* current_;   // "DTPicker2"
-    QDateEdit* previous_;  // "DTPicker3", follows the current month
+    MonthPicker* base_;      // "DTPicker1"
+    MonthPicker* current_;   // "DTPicker2"
+    MonthPicker* previous_;  // "DTPicker3", follows the current month
     int selectMode_ = -1;
 };

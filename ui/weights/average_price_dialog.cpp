@@ -2,6 +2,7 @@
 
 #include "platform/ui/month_picker.h"
 #include "shell/user_prompts.h"
+#include "ui/shared/month_box_words.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -50,8 +51,7 @@ AveragePriceDialog::AveragePriceDialog(const QDate& startPeriod, QWidget* parent
     byArea_->setEnabled(false);
 
     auto* periods = new QGroupBox(QStringLiteral("Please Select Start Period and Number of Period "), this);
-    startPeriod_ = new MonthPicker(periods);
-    startPeriod_->setObjectName(QStringLiteral("DTPicker1"));
+    startPeriod_ = NewMonthBox("DTPicker1", periods);
     startPeriod_->setDate(startPeriod);
     periodCount_ = new QComboBox(periods);
     periodCount_->setObjectName(QStringLiteral("cmbPeriod"));
@@ -96,6 +96,9 @@ bool AveragePriceDialog::choose(const QDate& startPeriod, AveragePriceOptions& o
 }
 
 void AveragePriceDialog::cmdOK_Click() {
+    const std::optional<QList<QDate>> start = MonthsShown({startPeriod_});
+    if (!start)
+        return;
     const std::optional<int> count = wholeNumber(periodCount_->currentText());
     if (!count || *count < 1) {
         UserPrompts::inform(QStringLiteral("The number of periods must be a whole number of at least 1."));
@@ -108,7 +111,7 @@ void AveragePriceDialog::cmdOK_Click() {
         decimals_->setFocus();
         return;
     }
-    options_ = {startPeriod_->date(), *count, geometric_->isChecked(), *decimals};
+    options_ = {start->first(), *count, geometric_->isChecked(), *decimals};
     cancelled_ = false;
     accept();
 }

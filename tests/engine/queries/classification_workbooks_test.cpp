@@ -110,14 +110,14 @@ TEST_P(ClassificationWorkbookTest, UserDefinedExportHasTheLayout) {
     const QJsonObject book = exported("UserDef");
     ASSERT_FALSE(book.isEmpty());
     EXPECT_EQ(book.value("sheets").toArray().at(0).toString(), "UserDef Classification");
-    EXPECT_EQ(rowAt(book, 0), QStringList({"str:Code", "str:Description", "str:Parent"}));
+    EXPECT_EQ(rowAt(book, 0), QStringList({"str:Code", "str:Digit", "str:Description"}));
     // Codes stay texts with their zeros and dots; the digit stays a number; ID order.
     EXPECT_EQ(rowAt(book, 1), QStringList({"str:01", "int:1", "str:Food and drinks"}));
     EXPECT_EQ(rowAt(book, 2), QStringList({"str:01.1", "int:2", "str:Bread"}));
     EXPECT_EQ(rowAt(book, 3), QStringList({"str:0110", "int:4", "str:Rice"}));
     EXPECT_EQ(book.value("rows").toArray().size(), 4);
     const QJsonArray data = book.value("names").toObject().value("Data").toArray();
-    EXPECT_EQ(data.at(0).toString(), "'UserDef Classification'!$A$2:$D$4");
+    EXPECT_EQ(data.at(0).toString(), "'UserDef Classification'!$A$2:$C$4");
     EXPECT_EQ(data.at(1).toInt(-1), 0);  // a name of the first sheet
     for (const char* cell : {"A1", "B1", "C1"}) {
         const QJsonObject look = book.value(cell).toObject();
@@ -148,7 +148,7 @@ TEST_P(ClassificationWorkbookTest, IsicLeavesColumnBEmpty) {
     EXPECT_EQ(rowAt(book, 1), QStringList({"str:0111", QString(), "str:Growing of cereals"}));
     EXPECT_EQ(rowAt(book, 2), QStringList({"str:0510", QString(), "str:Mining of coal"}));
     EXPECT_EQ(book.value("names").toObject().value("Data").toArray().at(0).toString(),
-              "'ISIC Classification'!$A$2:$D$3");
+              "'ISIC Classification'!$A$2:$C$3");
 }
 
 TEST_P(ClassificationWorkbookTest, CpcComesInIdOrder) {
@@ -176,7 +176,51 @@ TEST_P(ClassificationWorkbookTest, VarietyListHasCodeDescriptionAndParent) {
     EXPECT_EQ(book.value("sheets").toArray().at(0).toString(), "Variety List");
     EXPECT_EQ(rowAt(book, 1), QStringList({"str:01.1.1.1.1_01", "str:Short rice", "str:01.1.1.1.1"}));
     EXPECT_EQ(rowAt(book, 2), QStringList({"str:01.1.1.1.1_02", "str:Long rice", "str:01.1.1.1.1"}));
-    EXPECT_EQ(book.value("names").toObject().value("Data").toArray().at(0).toString(), "'Variety List'!$A$2:$D$3");
+    EXPECT_EQ(rowAt(book, 0), QStringList({"str:Code", "str:Description", "str:Parent"}));
+    EXPECT_EQ(book.value("names").toObject().value("Data").toArray().at(0).toString(), "'Variety List'!$A$2:$C$3");
+}
+
+// Every classification of codes the program exports it imports again as the user-defined
+// classification, row for row: the headings the import reads, the named block over the
+// three columns written, codes as texts, digits as numbers (none for ISIC).
+TEST_P(ClassificationWorkbookTest, EveryClassificationExportedImportsAgain) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    exec("DELETE FROM tblCPA");
+    exec("DELETE FROM tblCPC");
+    exec("DELETE FROM tblISIC");
+    exec("INSERT INTO tblCPA ([Code], Digit, [Description]) VALUES ('01.1', 2, 'Cereals'), ('01', 1, 'Crops')");
+    exec("INSERT INTO tblCPC ([Code], Digit, [Description], ID) VALUES ('0', 1, 'Agriculture', 2), "
+         "('9', 1, 'Services', 1), ('01', 2, 'Products of agriculture', 3)");
+    exec("INSERT INTO tblISIC (code1, [Code], [Description]) VALUES ('A', '0111', 'Growing of cereals'), "
+         "('A', '011', 'Crops')");
+    const struct {
+        const char* table;
+        const char* sheet;
+        QStringList rows;  // ID|code|digit|description, as the import stores them
+    } cases[] = {
+        {"UserDef", "UserDef Classification", {"1|01|1|Food", "2|01.1|2|Bread", "3|0110|4|Rice"}},
+        {"CPA", "CPA Classification", {"1|01|1|Crops", "2|01.1|2|Cereals"}},
+        {"CPC", "CPC Classification", {"1|9|1|Services", "2|0|1|Agriculture", "3|01|2|Products of agriculture"}},
+        {"ISIC", "ISIC Classification", {"1|011||Crops", "2|0111||Growing of cereals"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        exec("DELETE FROM tblUserDef");
+        arrangeUserDef();
+        addUserDef(3, "0110", 4, "Rice");
+        const QJsonObject book = exported(QString::fromLatin1(c.table));
+        ASSERT_FALSE(book.isEmpty());
+        EXPECT_EQ(rowAt(book, 0), QStringList({"str:Code", "str:Digit", "str:Description"}));
+        EXPECT_EQ(book.value("names").toObject().value("Data").toArray().at(0).toString(),
+                  QStringLiteral("'%1'!$A$2:$C$%2").arg(QString::fromLatin1(c.sheet)).arg(c.rows.size() + 1));
+        exec("DELETE FROM tblUserDef");
+        host.messages.clear();
+        sheet.answer = QString::fromLatin1(c.sheet);
+        engine().ImportClass(lastWritten, sheet);
+        EXPECT_EQ(host.messages, QStringList{ImportClassText::Created});
+        EXPECT_EQ(userDef(), c.rows);
+    }
 }
 
 TEST_P(ClassificationWorkbookTest, NothingToExportMakesNoWorkbook) {

@@ -153,6 +153,35 @@ TEST_P(ClassificationWorkbookWindowTest, OkExportsTheChosenTable) {
     EXPECT_TRUE(program.boxes.isEmpty());
 }
 
+// The user-defined classification exported from the window is imported again through
+// it, row for row; the workbook, read by openpyxl, names the three columns written.
+TEST_P(ClassificationWorkbookWindowTest, TheUserDefinedClassificationExportedImportsAgain) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    exec("INSERT INTO tblUserDef (ID, [Code], Digit, [Description]) VALUES (1, '01', 1, 'Food'), "
+         "(2, '01.1', 2, 'Bread'), (3, '0110', 4, 'Rice')");
+    const QString before = rowTexts("SELECT ID, [Code], Digit, [Description] FROM tblUserDef ORDER BY ID").join('|');
+    QTest::mouseClick(child<QRadioButton>(window, "optUserDef"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
+    ASSERT_EQ(program.urls.size(), 1);
+    const QString path = program.urls.at(0).toLocalFile();
+    const QJsonObject book = ReadWorkbook(path);
+    EXPECT_EQ(book["rows"].toArray().at(0).toArray(), QJsonArray({"Code", "Digit", "Description"}));
+    EXPECT_EQ(book["names"].toObject()["Data"].toString(), QStringLiteral("'UserDef Classification'!$A$2:$C$4"));
+
+    exec("DELETE FROM tblUserDef");
+    QTest::mouseClick(child<QRadioButton>(window, "optImport"), Qt::LeftButton);
+    auto* file = child<QLineEdit>(window, "txtFileName");
+    QTest::mouseClick(file, Qt::LeftButton);
+    QTest::keyClicks(file, path);
+    whenModal<ImportSheetPicker>(
+        [](ImportSheetPicker* picker) { QTest::mouseClick(child<QPushButton>(picker, "cmdImport"), Qt::LeftButton); });
+    QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(host.messages, QStringList{ImportClassText::Created});
+    EXPECT_EQ(rowTexts("SELECT ID, [Code], Digit, [Description] FROM tblUserDef ORDER BY ID").join('|'), before);
+    EXPECT_EQ(count("tblUserDef"), 3);
+}
+
 // A workbook the desktop cannot open is told as written, with its path; it stays the last
 // one written.
 TEST_P(ClassificationWorkbookWindowTest, AWorkbookTheDesktopCannotOpenIsToldAsWritten) {

@@ -440,20 +440,60 @@ TEST_P(CompileWindowTest, MonthPickersTakeTypedMonths) {
     EXPECT_EQ(window->request().currMonth, QStringLiteral("01/2003"));
 }
 
-// Each month box takes "06/2002" typed key by key after a click on it, Ctrl+A or Home;
-// the previous and current months still follow each other.
-TEST_P(CompileWindowTest, EveryMonthBoxTakesAMonthTypedAfterAClickCtrlAOrHome) {
+// Every way a person enters June 2002 into a month box is the month of the request; the
+// previous and current months still follow each other.
+TEST_P(CompileWindowTest, EveryMonthBoxTakesTheMonthEnteredEveryWay) {
     openCompile();
     for (const char* name : {"DTPicker1", "DTPicker2", "DTPicker3"})
-        for (const MonthStart start : kMonthStarts) {
+        for (const MonthEntry& way : WaysToEnterJune2002()) {
             auto* box = child<QDateEdit>(window, name);
-            EXPECT_NE(qobject_cast<MonthPicker*>(box), nullptr) << name;
+            ASSERT_NE(qobject_cast<MonthPicker*>(box), nullptr) << name;
             box->setDate(QDate(2002, 8, 1));
-            TypeMonth(*box, start, QStringLiteral("06/2002"));
-            EXPECT_EQ(Month(box), QStringLiteral("06/2002")) << name << " " << describe(start);
+            way.enter(*box);
+            const std::string what = std::string(name) + ", " + way.what.toStdString();
+            EXPECT_EQ(box->text(), QStringLiteral("06/2002")) << what;
+            const CompileRequest r = window->request();
+            if (QLatin1String(name) == QLatin1String("DTPicker1"))
+                EXPECT_EQ(r.baseMonth, QStringLiteral("06/2002")) << what;
+            else
+                EXPECT_EQ(QStringList({r.prevMonth, r.currMonth}), QLatin1String(name) == QLatin1String("DTPicker2")
+                                                                       ? QStringList({"06/2002", "07/2002"})
+                                                                       : QStringList({"05/2002", "06/2002"}))
+                    << what;
         }
-    EXPECT_EQ(Month(child<QDateEdit>(window, "DTPicker2")), QStringLiteral("05/2002"));
-    EXPECT_EQ(window->request().currMonth, QStringLiteral("06/2002"));
+}
+
+// Preview and Compile run on the months the boxes show: months typed and pasted over
+// others are the preview's; a box whose text is no month refuses both with a word, and
+// nothing runs.
+TEST_P(CompileWindowTest, PreviewAndCompileRunOnTheMonthsShown) {
+    settings.write(QStringLiteral("DefaultBaseDate"), QStringLiteral("01/2002"));
+    settings.write(QStringLiteral("DefaultCurrDate"), QStringLiteral("03/2002"));
+    openCompile();
+    child<QRadioButton>(window, QStringLiteral("optOutlet"))->setChecked(true);
+    TypeMonth(*child<QDateEdit>(window, "DTPicker1"), MonthStart::ClickOnMonth, QStringLiteral("06<Right>2002"));
+    PasteMonth(*child<QDateEdit>(window, "DTPicker3"), MonthStart::ClickOnMonth, QStringLiteral("082002"));
+    clickButton(window, "cmdOK");
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    const QList<QVariantList> set = window->OutPutDataSet();
+    ASSERT_GT(set.size(), 30);
+    EXPECT_EQ((QStringList{set[0][5].toString(), set[0][6].toString(), set[0][7].toString()}),
+              (QStringList{"06/2002", "07/2002", "08/2002"}));
+    EXPECT_EQ(settings.read(QStringLiteral("DefaultBaseDate")), QStringLiteral("06/2002"));
+    EXPECT_EQ(settings.read(QStringLiteral("DefaultCurrDate")), QStringLiteral("08/2002"));
+
+    auto* current = child<QDateEdit>(window, "DTPicker3");
+    TypeMonth(*current, MonthStart::ClickOnMonth, kNoMonthTyped);
+    for (const char* command : {"cmdOK", "cmdCompile"}) {
+        boxes.clear();
+        clickButton(window, command);
+        EXPECT_EQ(program.texts(), QStringList{kNoMonthRefusal}) << command;
+        EXPECT_EQ(current->text(), kNoMonthTyped) << command;
+        EXPECT_EQ(QApplication::focusWidget(), current) << command;
+        EXPECT_EQ(window->OutPutDataSet(), set) << command;
+        EXPECT_TRUE(reports.isEmpty()) << command;
+        EXPECT_EQ(settings.read(QStringLiteral("DefaultCurrDate")), QStringLiteral("08/2002")) << command;
+    }
 }
 
 // The wheel turns the month of the picker that has the focus, and of no other.

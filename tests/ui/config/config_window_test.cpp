@@ -1,5 +1,6 @@
 #include "app/command_table.h"
 #include "app/main_window.h"
+#include "engine/store/stepped_work.h"
 #include "engine/zor_engine.h"
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
@@ -533,6 +534,49 @@ TEST_F(ConfigWindowTest, AStoppedTestIsToldAsTheStopAndTheLoadWaitsNoMore) {
     EXPECT_EQ(program.boxes[0].icon, QMessageBox::Information);
 }
 
+// Opening the window on a server that does not answer (frozen, its silence shortened) or
+// that is shut down: the test tells it once, and the window's other reads neither wait on
+// it nor tell it again.
+TEST_F(ConfigWindowTest, AServerOutOfReachIsToldOnceAndWaitedOnOnce) {
+    for (const bool frozen : {true, false}) {
+        SCOPED_TRACE(frozen ? "frozen" : "shut down");
+        ThrowawayPgServer server;
+        ASSERT_TRUE(server.started()) << server.failure().toStdString();
+        const Deadline deadline(60, "a configuration window loaded on a server out of reach",
+                                [&server] { server.thaw(); });
+        const auto restore = qScopeGuard([&server] {
+            setServerSilenceMs(30000);
+            server.thaw();
+            EngineContext::global().host = nullptr;
+        });
+        const DatabaseTarget target = server.maintenance();
+        storeServer(ServerConnectionString(target.host, target.port, target.database, target.user));
+        if (frozen) {
+            setServerSilenceMs(1500);
+            server.freezeAll();
+        } else {
+            server.shutDown();
+            while (!server.shutDownDone())
+                QTest::qWait(20);
+        }
+        ScreenHost host;
+        EngineContext::global().host = &host;
+        program.clear();
+        int waitsAfterTheBox = 0;
+        const EventLoopTurns turns([&] {
+            if (!program.boxes.isEmpty() && ShowingProgressWindow())
+                ++waitsAfterTheBox;
+        });
+        auto w = load();
+        EXPECT_EQ(w->statusText(), QStringLiteral("Off Line"));
+        ASSERT_EQ(program.boxes.size(), 1) << program.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(program.texts()[0].contains(frozen ? QStringLiteral("has not answered")
+                                                       : QStringLiteral("does not take connections")))
+            << program.texts()[0].toStdString();
+        EXPECT_EQ(waitsAfterTheBox, 0);
+    }
+}
+
 TEST_F(ConfigWindowTest, CancelAfterEditsStoresAndSwitchesNothing) {
     auto w = load();
     const EngineContext before = EngineContext::global();
@@ -769,21 +813,27 @@ TEST_F(ConfigWindowTest, CreatesANewFileNeverOverTheWorkingDatabase) {
     EXPECT_EQ(caption->title(), QStringLiteral("VAD database is created successfully!"));
     EXPECT_TRUE(settings.writes.isEmpty());
 
-    // Over the working database: refused even when the user says Yes.
-    caption->setTitle(QStringLiteral("Configure VAD Working Environment"));
+    // Over the working database: refused before any question, and the last result's
+    // words go.
     const qint64 size = QFileInfo(work).size();
     child(*w, "txtNewCPIDB")->setText(QStringLiteral("work.db3"));
     program.clear();
     program.answers = {QMessageBox::Yes};
     click(*w, "cmdCreate");
-    EXPECT_TRUE(program.saw(QStringLiteral("is the database in use")));
+    EXPECT_EQ(program.texts(), QStringList{QStringLiteral("'work.db3' is the database in use and cannot be "
+                                                          "overwritten. Please choose another name.")});
     EXPECT_EQ(QFileInfo(work).size(), size);
     EXPECT_EQ(caption->title(), QStringLiteral("Configure VAD Working Environment"));
 
-    // An existing file kept: no success.
+    // An existing file kept after a success: no success is told.
+    child(*w, "txtNewCPIDB")->setText(QStringLiteral("other"));
+    click(*w, "cmdCreate");
+    ASSERT_EQ(caption->title(), QStringLiteral("VAD database is created successfully!"));
+    program.clear();
     program.answers = {QMessageBox::No};
     child(*w, "txtNewCPIDB")->setText(QStringLiteral("fresh.db3"));
     click(*w, "cmdCreate");
+    EXPECT_TRUE(program.saw(QStringLiteral("Database file is already exist, do you want to overwrite it? ")));
     EXPECT_EQ(caption->title(), QStringLiteral("Configure VAD Working Environment"));
 
     // Nor over the template.
@@ -795,10 +845,13 @@ TEST_F(ConfigWindowTest, CreatesANewFileNeverOverTheWorkingDatabase) {
 
 TEST_F(ConfigWindowTest, ServerCreationCancelledClaimsNoSuccess) {
     auto w = load();
+    child(*w, "txtNewCPIDB")->setText(QStringLiteral("fresh"));
+    click(*w, "cmdCreate");
+    ASSERT_EQ(child<QGroupBox>(*w, "fraEnvironment")->title(), QStringLiteral("VAD database is created successfully!"));
     clickWithMouse(child<QRadioButton>(*w, "optSQL"));
     whenModal<ServerDatabaseDialog>([](ServerDatabaseDialog* d) { clickButton(d, QStringLiteral("cmdCancel")); });
     click(*w, "cmdCreate");
-    EXPECT_NE(child<QGroupBox>(*w, "fraEnvironment")->title(), QStringLiteral("VAD database is created successfully!"));
+    EXPECT_EQ(child<QGroupBox>(*w, "fraEnvironment")->title(), QStringLiteral("Configure VAD Working Environment"));
 }
 
 TEST_F(ConfigWindowTest, ShowConfigOpensOneMoreWindowAndApplySetsTheMainWindow) {

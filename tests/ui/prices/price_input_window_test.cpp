@@ -614,15 +614,24 @@ TEST_P(PriceInputWindowTest, AMonthTypedOverAHeadingIsTakenAsThatMonth) {
                  QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
          }},
     };
+    const auto inPicker = [](const std::function<void(QDateEdit&)>& enter) {
+        return [enter](FlexGrid& g) {
+            ClickHeading(g, PriceInputCol::FirstMonth);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            auto* picker = qobject_cast<QDateEdit*>(QApplication::focusWidget());
+            ASSERT_NE(picker, nullptr);
+            ASSERT_EQ(picker->objectName(), "DT1");
+            enter(*picker);
+        };
+    };
     for (const MonthStart start : kMonthStarts)
-        cases.append({std::string("typed into the picker F2 opened, ") + describe(start), [start](FlexGrid& g) {
-                          ClickHeading(g, PriceInputCol::FirstMonth);
-                          QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-                          auto* picker = qobject_cast<QDateEdit*>(QApplication::focusWidget());
-                          ASSERT_NE(picker, nullptr);
-                          ASSERT_EQ(picker->objectName(), "DT1");
-                          TypeMonth(*picker, start, QStringLiteral("05/2002"));
-                      }});
+        for (const char* keys : {"05/2002", "05<Right>2002", "052002"})
+            cases.append({std::string("typed ") + keys + " into the picker F2 opened, " + describe(start),
+                          inPicker([start, keys](QDateEdit& p) { TypeMonth(p, start, QString::fromLatin1(keys)); })});
+    cases.append({"pasted into the picker F2 opened",
+                  inPicker([](QDateEdit& p) { PasteMonth(p, MonthStart::ClickOnMonth, QStringLiteral("05/2002")); })});
+    cases.append({"stepped down in the picker F2 opened",
+                  inPicker([](QDateEdit& p) { TypeMonth(p, MonthStart::ClickOnMonth, QStringLiteral("<Down>")); })});
     const QDate may(2002, 5, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -671,6 +680,7 @@ TEST_P(PriceInputWindowTest, AHeadingRefusesAMonthAnotherColumnHoldsOrThatIsNone
     } cases[] = {
         {"07/2002", QStringLiteral("07/2002 is the month of another column already. The heading keeps 06/2002."), Jul},
         {"13/2002", QStringLiteral("13/2002 is not a month. The heading keeps 06/2002."), QDate(2002, 1, 1)},
+        {"05/20", QStringLiteral("05/20 is not a month. The heading keeps 06/2002."), QDate(2002, 5, 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

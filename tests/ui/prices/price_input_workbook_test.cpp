@@ -9,7 +9,9 @@
 #include "ui/prices/period_dialog.h"
 #include "ui/prices/price_input_workbook.h"
 #include "ui/shared/excel_export.h"
+#include "ui/shared/month_box_words.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -273,6 +275,32 @@ TEST_P(PriceWorkbookTest, ThePeriodWindowChoosesTheMonthsAndTheFileGoesToTheTemp
               QStringLiteral("2024-02-01"));
 }
 
+// The months of the workbook are those the period window showed: a text that was no
+// month refused first, then January 2024 typed, two months of prices from it.
+TEST_P(PriceWorkbookTest, TheWorkbookHoldsTheMonthsThePeriodWindowShowed) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    whenModal<PeriodDialog>([this](PeriodDialog* w) {
+        auto* box = child<QDateEdit>(w, "DTPicker1");
+        TypeMonth(*box, MonthStart::ClickOnMonth, QStringLiteral("01/20"));
+        child<QComboBox>(w, "cmbPeriod")->setCurrentText(QStringLiteral("2"));
+        clickButton(w, "cmdOK");
+        EXPECT_EQ(program.texts(), QStringList{NotAMonth(QStringLiteral("01/20")) +
+                                               QStringLiteral(" Please enter the month as MM/yyyy.")});
+        TypeMonth(*box, MonthStart::ClickOnMonth, QStringLiteral("01<Right>2024"));
+        clickButton(w, "cmdOK");
+    });
+    ASSERT_TRUE(CreatePriceReinputWorkbook(ctx, basket()));
+    const QJsonObject book = dump(gExcelFile(), SheetProtectionPassword());
+    EXPECT_EQ(cell(book, QStringLiteral("J2"))["v"].toString(), QStringLiteral("2024-01-01"));
+    EXPECT_EQ(cell(book, QStringLiteral("K2"))["v"].toString(), QStringLiteral("2024-02-01"));
+    EXPECT_EQ(book["maxcol"].toInt(), 11);
+    // Outlet 7's long grain: 2.5 in January, 2.75 in February.
+    EXPECT_EQ(cell(book, QStringLiteral("E4"))["v"].toString(), RiceA);
+    EXPECT_DOUBLE_EQ(cell(book, QStringLiteral("J4"))["v"].toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(cell(book, QStringLiteral("K4"))["v"].toDouble(), 2.75);
+}
+
 TEST_P(PriceWorkbookTest, CancelAndTheCloseBoxGiveFalseAndReady) {
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -305,20 +333,33 @@ TEST(PeriodWindow, OpenedOnTenJuneProposesFirstFebruaryAndThree) {
     EXPECT_EQ(period.windowTitle(), QStringLiteral("Export to Excel for Data Update"));
 }
 
-// The first month takes "06/2002" typed key by key after a click on it, Ctrl+A or Home.
-TEST(PeriodWindow, AMonthTypedAfterAClickCtrlAOrHomeIsTaken) {
+// Every way a person enters June 2002 is the month OK takes. A text that is no month is
+// refused at OK with a word: the window stays open, the text as typed, the box in focus.
+TEST(PeriodWindow, OkTakesTheMonthTheBoxShowsAndRefusesATextThatIsNone) {
     ProgramStateGuard program;
+    for (const MonthEntry& way : WaysToEnterJune2002()) {
+        PeriodDialog period(nullptr, QDate(2025, 6, 10));
+        period.show();
+        auto* box = child<QDateEdit>(&period, "DTPicker1");
+        ASSERT_NE(qobject_cast<MonthPicker*>(box), nullptr);
+        box->setDate(QDate(2002, 8, 1));
+        way.enter(*box);
+        clickButton(&period, "cmdOK");
+        EXPECT_FALSE(period.cancelled()) << way.what.toStdString();
+        EXPECT_EQ(period.startPeriod(), QDate(2002, 6, 1)) << way.what.toStdString();
+    }
+    EXPECT_TRUE(program.texts().isEmpty());
+
     PeriodDialog period(nullptr, QDate(2025, 6, 10));
     period.show();
     auto* box = child<QDateEdit>(&period, "DTPicker1");
-    EXPECT_NE(qobject_cast<MonthPicker*>(box), nullptr);
-    for (const MonthStart start : kMonthStarts) {
-        box->setDate(QDate(2002, 8, 1));
-        TypeMonth(*box, start, QStringLiteral("06/2002"));
-        EXPECT_EQ(box->date(), QDate(2002, 6, 1)) << describe(start);
-    }
-    period.cmdOK_Click();
-    EXPECT_EQ(period.startPeriod(), QDate(2002, 6, 1));
+    TypeMonth(*box, MonthStart::ClickOnMonth, kNoMonthTyped);
+    clickButton(&period, "cmdOK");
+    EXPECT_EQ(program.texts(), QStringList{kNoMonthRefusal});
+    EXPECT_TRUE(period.cancelled());
+    EXPECT_TRUE(period.isVisible());
+    EXPECT_EQ(box->text(), kNoMonthTyped);
+    EXPECT_EQ(QApplication::focusWidget(), box);
 }
 
 TEST(PeriodWindow, RefusesCountsOutsideOneToSeventeen) {

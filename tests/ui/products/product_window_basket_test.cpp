@@ -272,6 +272,58 @@ TEST_P(ProductBasketTest, AddVarietyProposesACodeTheOutletHasNot) {
     EXPECT_NE(rowOf(gridOf(again), m + 'd'), -1);
 }
 
+// The text the grid paints in a cell, at the cell's place as painted.
+QString paintedCell(FlexGrid* grid, int row, int col) {
+    const QList<PaintedText> texts = PaintedTexts(*grid->viewport());
+    const QRect cell = grid->cellRect(row, col);
+    for (const PaintedText& t : texts)
+        if (cell.contains(t.place.center().toPoint()))
+            return t.text;
+    return {};
+}
+
+// Weights worked out from shares show in the Weight column's format ("#.##") in a basket
+// built in a window that showed none, as they do once stored and loaded again: the
+// outlet's weight 2, a product of share 1, varieties of shares 0.6 and 0.3 weigh
+// 2 x 0.6 / 0.9 = 1.333... and 2 x 0.3 / 0.9 = 0.666... .
+TEST_P(ProductBasketTest, WorkedOutWeightsShowInTheColumnsFormat) {
+    const QString m = QStringLiteral("11.01.14.2_01");  // no variety code stored under it
+    addOutlet(49, 5);
+    addOutletWeight(49, 2);
+    ProductWindow* window = open(49);
+    QApplication::setActiveWindow(window);
+    FlexGrid* grid = gridOf(window);
+    ASSERT_TRUE(grid->isHidden());
+    press(window, "cmdAddProd");
+    type(grid, 1, ProductCol::Code, m);
+    for (int i = 0; i < 2; ++i) {
+        click(grid, 1, ProductCol::SN);
+        whenModal<VarietyPicker>([](VarietyPicker* picker) {
+            QTest::mouseClick(child<QPushButton>(picker, "cmdGenCode"), Qt::LeftButton);
+            FlexGrid* list = child<FlexGrid>(picker, "fg");
+            click(list, list->rows() - 1, VarietyCol::Code, Qt::LeftButton, 5);  // its grey button
+        });
+        press(window, "cmdAddTrans");
+    }
+    ASSERT_EQ(codes(grid), (QStringList{m, m + 'b', m + 'a'}));
+    type(grid, 3, ProductCol::Share, QStringLiteral("0.6"));
+    type(grid, 2, ProductCol::Share, QStringLiteral("0.3"));
+    ASSERT_NEAR(grid->value(3, ProductCol::Weight).toDouble(), 4.0 / 3, 1e-9);
+    const auto shown = [](FlexGrid* g) {
+        return QStringList{paintedCell(g, 1, ProductCol::Weight), paintedCell(g, 2, ProductCol::Weight),
+                           paintedCell(g, 3, ProductCol::Weight), paintedCell(g, 3, ProductCol::Share)};
+    };
+    EXPECT_EQ(shown(grid), (QStringList{"2", "0.67", "1.33", "60%"}));
+
+    press(window, "cmdSaveProd");
+    press(window, "cmdRefresh");
+    auto* again = qobject_cast<ProductWindow*>(frame->activeChild());
+    ASSERT_NE(again, nullptr);
+    QApplication::setActiveWindow(again);
+    ASSERT_EQ(codes(gridOf(again)), (QStringList{m, m + 'a', m + 'b'}));
+    EXPECT_EQ(shown(gridOf(again)), (QStringList{"2", "1.33", "0.67", "30%"}));
+}
+
 // A code the outlet has, typed in the chooser and chosen, adds no second row with it.
 TEST_P(ProductBasketTest, AVarietyTheOutletHasIsNotAddedAgain) {
     const QString m = QStringLiteral("11.01.14.2_01");

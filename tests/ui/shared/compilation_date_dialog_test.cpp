@@ -4,6 +4,7 @@
 #include "tests/support/screen/program_state_guard.h"
 #include "ui/shared/compilation_date_dialog.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -48,20 +49,65 @@ INSTANTIATE_TEST_SUITE_P(
                                  "01/2011"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Its month boxes take "06/2002" typed key by key after a click on them, Ctrl+A or Home.
-TEST(DateSetter, MonthsTypedAfterAClickCtrlAOrHomeAreTaken) {
+// Every way a person enters June 2002 into either month box is the month OK stores; the
+// previous month follows the current one.
+TEST(DateSetter, OkStoresTheMonthsTheBoxesShow) {
+    ProgramStateGuard program;
+    for (const char* name : {"DTPicker1", "DTPicker2"})
+        for (const MonthEntry& way : WaysToEnterJune2002()) {
+            program.settings.write(QStringLiteral("DefaultBaseDate"), QStringLiteral("8/2002"));
+            program.settings.write(QStringLiteral("DefaultCurrDate"), QStringLiteral("8/2002"));
+            CompilationDateDialog setter(nullptr, QDate(2011, 3, 15));
+            setter.show();
+            auto* box = child<QDateEdit>(&setter, name);
+            ASSERT_NE(qobject_cast<MonthPicker*>(box), nullptr) << name;
+            way.enter(*box);
+            const std::string what = std::string(name) + ", " + way.what.toStdString();
+            if (QLatin1String(name) == QLatin1String("DTPicker2"))
+                EXPECT_EQ(shown(child<QDateEdit>(&setter, "DTPicker3")), QStringLiteral("05/2002")) << what;
+            clickButton(&setter, QStringLiteral("cmdOK"));
+            EXPECT_EQ(setter.selectMode(), 1) << what;
+            const bool base = QLatin1String(name) == QLatin1String("DTPicker1");
+            EXPECT_EQ(program.settings.read(QStringLiteral("DefaultBaseDate")), base ? "06/2002" : "08/2002") << what;
+            EXPECT_EQ(program.settings.read(QStringLiteral("DefaultCurrDate")), base ? "08/2002" : "06/2002") << what;
+        }
+    EXPECT_TRUE(program.texts().isEmpty());
+}
+
+// A text that is no month is refused at OK with a word: nothing is stored, the window
+// stays open with the text as typed and the box in focus.
+TEST(DateSetter, OkRefusesABoxThatShowsNoMonth) {
+    ProgramStateGuard program;
+    program.settings.write(QStringLiteral("DefaultBaseDate"), QStringLiteral("8/2002"));
+    program.settings.write(QStringLiteral("DefaultCurrDate"), QStringLiteral("8/2002"));
+    for (const char* name : {"DTPicker1", "DTPicker2"}) {
+        program.clear();
+        CompilationDateDialog setter(nullptr, QDate(2011, 3, 15));
+        setter.show();
+        auto* box = child<QDateEdit>(&setter, name);
+        TypeMonth(*box, MonthStart::ClickOnMonth, kNoMonthTyped);
+        clickButton(&setter, QStringLiteral("cmdOK"));
+        EXPECT_EQ(program.texts(), QStringList{kNoMonthRefusal}) << name;
+        EXPECT_EQ(setter.selectMode(), -1) << name;
+        EXPECT_TRUE(setter.isVisible()) << name;
+        EXPECT_EQ(box->text(), kNoMonthTyped) << name;
+        EXPECT_EQ(QApplication::focusWidget(), box) << name;
+        EXPECT_EQ(program.settings.read(QStringLiteral("DefaultBaseDate")), QStringLiteral("8/2002")) << name;
+        EXPECT_EQ(program.settings.read(QStringLiteral("DefaultCurrDate")), QStringLiteral("8/2002")) << name;
+    }
+}
+
+// A key that makes no month is refused with a word, once the key is handled.
+TEST(DateSetter, AKeyThatMakesNoMonthIsSaid) {
     ProgramStateGuard program;
     CompilationDateDialog setter(nullptr, QDate(2011, 3, 15));
     setter.show();
-    for (const char* name : {"DTPicker1", "DTPicker2"})
-        for (const MonthStart start : kMonthStarts) {
-            auto* box = child<QDateEdit>(&setter, name);
-            EXPECT_NE(qobject_cast<MonthPicker*>(box), nullptr) << name;
-            box->setDate(QDate(2002, 8, 1));
-            TypeMonth(*box, start, QStringLiteral("06/2002"));
-            EXPECT_EQ(shown(box), QStringLiteral("06/2002")) << name << " " << describe(start);
-        }
-    EXPECT_EQ(shown(child<QDateEdit>(&setter, "DTPicker3")), QStringLiteral("05/2002"));
+    auto* box = child<QDateEdit>(&setter, "DTPicker2");
+    box->setDate(QDate(2002, 8, 1));
+    TypeMonth(*box, MonthStart::ClickOnMonth, QStringLiteral("13"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(program.texts(),
+              QStringList{QStringLiteral("13/2002 is not a month. Please enter the month as MM/yyyy.")});
 }
 
 TEST(DateSetter, PreviousFollowsCurrentAcrossTheYear) {

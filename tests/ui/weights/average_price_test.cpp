@@ -202,18 +202,30 @@ TEST_P(AveragePriceTest, TheDialogRefusesCountsThatAreNoWholeNumbers) {
     EXPECT_EQ(dialog.options().decimals, 0);
 }
 
-// The start month takes "06/2002" typed key by key after a click on it, Ctrl+A or Home.
-TEST_P(AveragePriceTest, TheStartMonthTakesAMonthTypedAfterAClickCtrlAOrHome) {
+// Every way a person enters June 2002 is the start month OK takes; a text that is no
+// month is refused at OK with a word, the dialog staying open with the text as typed.
+TEST_P(AveragePriceTest, OkTakesTheStartMonthTheBoxShows) {
     if (IsSkipped() || HasFatalFailure())
         return;
-    AveragePriceDialog dialog(kNov);
+    for (const MonthEntry& way : WaysToEnterJune2002()) {
+        AveragePriceDialog dialog(QDate(2002, 8, 1));
+        dialog.show();
+        way.enter(*child<MonthPicker>(&dialog, "DTPicker1"));
+        clickButton(&dialog, "cmdOK");
+        EXPECT_FALSE(dialog.cancelled()) << way.what.toStdString();
+        EXPECT_EQ(dialog.options().startPeriod, QDate(2002, 6, 1)) << way.what.toStdString();
+    }
+    EXPECT_TRUE(program.texts().isEmpty());
+
+    AveragePriceDialog dialog(QDate(2002, 8, 1));
     dialog.show();
     auto* box = child<MonthPicker>(&dialog, "DTPicker1");
-    for (const MonthStart start : kMonthStarts) {
-        box->setDate(QDate(2002, 8, 1));
-        TypeMonth(*box, start, QStringLiteral("06/2002"));
-        EXPECT_EQ(box->date(), QDate(2002, 6, 1)) << describe(start);
-    }
+    TypeMonth(*box, MonthStart::ClickOnMonth, kNoMonthTyped);
+    clickButton(&dialog, "cmdOK");
+    EXPECT_EQ(program.texts(), QStringList{kNoMonthRefusal});
+    EXPECT_TRUE(dialog.cancelled());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(box->text(), kNoMonthTyped);
 }
 
 // The geometric mean of many large prices: a product of them would overflow a double.
