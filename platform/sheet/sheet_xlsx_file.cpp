@@ -225,26 +225,16 @@ public:
                PackageFixes* fixes)
         : ws_(ws), sheet_(sheet), s_(s), formats_(formats), numbers_(numbers), fixes_(fixes) {}
 
+    // Each stored cell once. An array formula goes with its block's first cell, written as
+    // the formula and its block's reference, whatever the block's size: the writer's own
+    // array writing fills every cell of the block.
     bool write(QString* error) {
         for (quint64 key : s_.cells.keys())
-            if (!s_.arrays.contains(key) && !write(SheetData::rowOf(key), SheetData::colOf(key), error))
+            if (!write(SheetData::rowOf(key), SheetData::colOf(key), error))
                 return false;
-        // The writer fills an array's block with zeros: the block's values are written after.
-        for (const ArrayFormula& a : s_.arrays) {
-            const CellRange& b = a.range;
-            const QVariant v = s_.value(b.row1, b.col1);
-            const lxw_error e =
-                worksheet_write_array_formula_num(ws_, lxw_row_t(b.row1 - 1), lxw_col_t(b.col1 - 1),
-                                                  lxw_row_t(b.row2 - 1), lxw_col_t(b.col2 - 1),
-                                                  FormulaForFile(a.formula).toUtf8().constData(),
-                                                  formats_.get(s_.formatAt(b.row1, b.col1)), number(b.row1, b.col1, v));
-            if (Failed(e, error, QStringLiteral("the array formula in %1 cannot be written").arg(b.toString())))
+        for (auto it = s_.arrays.cbegin(); it != s_.arrays.cend(); ++it)
+            if (!s_.cells.contains(it.key()) && !write(SheetData::rowOf(it.key()), SheetData::colOf(it.key()), error))
                 return false;
-            for (quint64 key : s_.keysIn(b))
-                if (key != SheetData::key(b.row1, b.col1) &&
-                    !write(SheetData::rowOf(key), SheetData::colOf(key), error))
-                    return false;
-        }
         return true;
     }
 
@@ -255,7 +245,7 @@ private:
             return 0;
         const double d = numbers_.of(s_, r, c, v.toDouble());
         if (const QByteArray exact = ExactNumberText(d); !exact.isEmpty())
-            fixes_->cells.append({sheet_, r, c, CellFix::Kind::Number, exact});
+            fixes_->cells.append({sheet_, r, c, CellFix::Kind::Number, exact, {}});
         return d;
     }
 
@@ -263,7 +253,11 @@ private:
         const lxw_row_t row = lxw_row_t(r - 1);
         const lxw_col_t col = lxw_col_t(c - 1);
         lxw_format* format = formats_.get(s_.formatAt(r, c));
-        const CellData cell = s_.cells.at(SheetData::key(r, c));
+        CellData cell = s_.cells.at(SheetData::key(r, c));
+        if (const auto array = s_.arrays.constFind(SheetData::key(r, c)); array != s_.arrays.cend()) {
+            cell.formula = array->formula;
+            fixes_->cells.append({sheet_, r, c, CellFix::Kind::ArrayBlock, {}, array->range});
+        }
         const QVariant& v = cell.value;
         lxw_error e = LXW_NO_ERROR;
         if (!cell.formula.isEmpty()) {
@@ -272,7 +266,7 @@ private:
             const QByteArray formula = FormulaForFile(cell.formula).toUtf8();
             if (v.typeId() == QMetaType::Bool || IsErrorValue(v))
                 fixes_->cells.append(
-                    {sheet_, r, c, IsErrorValue(v) ? CellFix::Kind::Error : CellFix::Kind::Boolean, {}});
+                    {sheet_, r, c, IsErrorValue(v) ? CellFix::Kind::Error : CellFix::Kind::Boolean, {}, {}});
             // A circular reference's "Err:522" is no error a workbook knows: it is stored as
             // #VALUE!, as other spreadsheets store it.
             const QString result = IsErrorValue(v) && !DisplayText(v, QString()).startsWith('#')
@@ -326,20 +320,11 @@ bool WriteNames(lxw_workbook* wb, const QString& prefix, const QList<DefinedBook
     return true;
 }
 
-// The merged blocks, before the cells: the writer writes each block's first cell, whose
-// value the cells then write over.
-bool WriteMerges(lxw_worksheet* ws, const SheetData& s, QString* error) {
-    for (const CellRange& m : s.merges)
-        if (Failed(worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
-                                         lxw_col_t(m.col2 - 1), "", nullptr),
-                   error, QStringLiteral("the merged cells %1 cannot be written").arg(m.toString())))
-            return false;
-    return true;
-}
-
-// What a sheet holds beside its cells: print titles, filter, frozen panes, visibility,
-// protection.
+// What a sheet holds beside its cells: merged cells, print titles, filter, frozen panes,
+// visibility, protection.
 void WriteSheetParts(lxw_worksheet* ws, int sheet, const SheetData& s, PackageFixes* fixes) {
+    if (!s.merges.isEmpty())
+        fixes->merges.insert(sheet, s.merges);
     if (!s.autoFilter.isEmpty())
         worksheet_autofilter(ws, lxw_row_t(s.autoFilter.row1 - 1), lxw_col_t(s.autoFilter.col1 - 1),
                              lxw_row_t(s.autoFilter.row2 - 1), lxw_col_t(s.autoFilter.col2 - 1));
@@ -402,7 +387,7 @@ bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
             break;
         }
         worksheet_set_default_row(ws, s.defaultRowHeight / 20.0, LXW_FALSE);
-        ok = WriteColumns(ws, s, formats, error) && WriteRows(ws, s, formats, error) && WriteMerges(ws, s, error) &&
+        ok = WriteColumns(ws, s, formats, error) && WriteRows(ws, s, formats, error) &&
              CellWriter(ws, i, s, formats, numbers, &fixes).write(error) &&
              WriteNames(wb, SheetPrefix(s.name), s.names, i, &fixes, error);
         WriteSheetParts(ws, i, s, &fixes);

@@ -14,6 +14,13 @@ namespace {
 
 QByteArray Escaped(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
 
+// A block as the sheet's parts name it: its corner cells, whole rows and columns too.
+QByteArray BlockRef(const CellRange& block) {
+    const QString first = CellAddress::CellRef(block.row1, block.col1);
+    return (block.rows() == 1 && block.cols() == 1 ? first : first + ':' + CellAddress::CellRef(block.row2, block.col2))
+        .toLatin1();
+}
+
 QByteArray FixedElement(QByteArray element, const CellFix& cell) {
     switch (cell.kind) {
     case CellFix::Kind::Error: element.replace(" t=\"str\"", " t=\"e\""); break;
@@ -29,30 +36,54 @@ QByteArray FixedElement(QByteArray element, const CellFix& cell) {
             element = element.left(from + 3) + cell.number + element.mid(to);
         break;
     }
+    case CellFix::Kind::ArrayBlock:
+        element.replace("<f>", "<f t=\"array\" ref=\"" + BlockRef(cell.block) + "\">");
+        break;
     }
     return element;
 }
 
-// The sheet part's cells of the list, fixed. The writer writes cells in the order of
-// their rows and columns, and the list comes in that order.
+// The sheet part's cells of the list, fixed (a cell may have more than one fix). The
+// writer writes cells in the order of their rows and columns, and the list comes in that
+// order.
 QByteArray FixedCells(const QByteArray& xml, const QList<CellFix>& cells) {
     QByteArray out;
     out.reserve(xml.size());
     qsizetype done = 0;
-    for (const CellFix& cell : cells) {
+    for (qsizetype i = 0; i < cells.size();) {
+        const CellFix& cell = cells.at(i);
+        qsizetype next = i + 1;
+        while (next < cells.size() && cells.at(next).row == cell.row && cells.at(next).col == cell.col)
+            ++next;
         const QByteArray start = "<c r=\"" + CellAddress::CellRef(cell.row, cell.col).toLatin1() + '"';
         const qsizetype at = xml.indexOf(start, done);
-        if (at < 0)
-            continue;
-        const qsizetype end = xml.indexOf("</c>", at);
-        if (end < 0)
-            continue;
-        out += xml.mid(done, at - done);
-        out += FixedElement(xml.mid(at, end - at), cell);
-        done = end;
+        const qsizetype end = at < 0 ? -1 : xml.indexOf("</c>", at);
+        if (end >= 0) {
+            out += xml.mid(done, at - done);
+            QByteArray element = xml.mid(at, end - at);
+            for (; i < next; ++i)
+                element = FixedElement(element, cells.at(i));
+            out += element;
+            done = end;
+        }
+        i = next;
     }
     out += xml.mid(done);
     return out;
+}
+
+// The sheet's merged blocks, in their place among the parts the writer wrote: after the
+// cells, protection and filter, before the print settings.
+QByteArray FixedMerges(QByteArray xml, const QList<CellRange>& merges) {
+    QByteArray element = "<mergeCells count=\"" + QByteArray::number(merges.size()) + "\">";
+    for (const CellRange& m : merges)
+        element += "<mergeCell ref=\"" + BlockRef(m) + "\"/>";
+    element += "</mergeCells>";
+    for (const char* after : {"<phoneticPr", "<conditionalFormatting", "<dataValidations", "<hyperlinks",
+                              "<printOptions", "<pageMargins", "</worksheet>"})
+        if (const qsizetype at = xml.indexOf(after); at >= 0)
+            return xml.insert(at, element);
+    return xml;
 }
 
 // An empty element with its attributes.
@@ -210,9 +241,9 @@ bool FixWrittenPackage(const QString& path, PackageFixes fixes, QString* error) 
     const bool workbookFixed = fixes.date1904 || !fixes.veryHidden.isEmpty() || !fixes.hiddenNames.isEmpty();
     auto fixed = [&](const QString& name) {
         const int sheet = SheetOfPart(name);
-        return sheet > 0
-                   ? bySheet.contains(sheet) || fixes.protections.contains(sheet) || fixes.pageLayouts.contains(sheet)
-                   : (workbookFixed && name == workbook) || (!fixes.defaultFont.isEmpty() && name == styles);
+        return sheet > 0 ? bySheet.contains(sheet) || fixes.protections.contains(sheet) ||
+                               fixes.pageLayouts.contains(sheet) || fixes.merges.contains(sheet)
+                         : (workbookFixed && name == workbook) || (!fixes.defaultFont.isEmpty() && name == styles);
     };
     auto fix = [&](const QString& name, QByteArray* data) {
         if (name == workbook) {
@@ -227,6 +258,8 @@ bool FixWrittenPackage(const QString& path, PackageFixes fixes, QString* error) 
         *data = FixedCells(*data, bySheet.value(sheet));
         if (fixes.protections.contains(sheet))
             *data = FixedProtection(*data, fixes.protections.value(sheet));
+        if (fixes.merges.contains(sheet))
+            *data = FixedMerges(*data, fixes.merges.value(sheet));
         if (fixes.pageLayouts.contains(sheet))
             *data = FixedPageLayout(*data, fixes.pageLayouts.value(sheet));
         return true;
