@@ -1,7 +1,8 @@
 // The blocks a sheet holds beside its cells (an array formula's, merged cells, a filter's)
 // saved to a workbook as the blocks they are, whatever their size: each file resaved in a
 // process of its own, whose memory and processor time are bounded, and read back by
-// openpyxl.
+// openpyxl. Merged blocks that overlap are no blocks a workbook may hold: the later go,
+// named before a save.
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_files.h"
 #include "tests/support/kill_harness.h"
@@ -148,6 +149,56 @@ TEST(SheetBlockSaves, AnArrayFormulaKeepsTheKindOfItsValue) {
                       {to})
             .toJson());
     EXPECT_EQ(QString::fromUtf8(values.toJson(QJsonDocument::Compact)), R"(["xy",true,"#DIV/0!"])");
+}
+
+// Of merged blocks that overlap, the one that starts first (top, then left) stays.
+TEST(SheetBlockSaves, OverlappingMergedBlocksKeepTheFirst) {
+    struct Case {
+        const char* name;
+        QStringList merges;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {"apart", {"A1:B2", "C1:D2", "A3:D3"}, {"A1:B2", "C1:D2", "A3:D3"}},
+        {"a corner shared", {"A1:B2", "B2:C3", "E1:F1"}, {"A1:B2", "E1:F1"}},
+        {"the later starting higher", {"B2:C3", "A1:B2"}, {"A1:B2"}},
+        {"one inside another", {"B2:C3", "A1:D4"}, {"A1:D4"}},
+        {"the same twice", {"A1:B2", "A1:B2"}, {"A1:B2"}},
+        {"a chain", {"A1:B1", "B1:C1", "C1:D1"}, {"A1:B1", "C1:D1"}},
+        {"a tall one beside later ones", {"A1:A9", "B2:C2", "A5:B5", "C9:D9"}, {"A1:A9", "B2:C2", "C9:D9"}},
+        {"one ending above the next", {"A1:C2", "A3:C4", "B2:B3"}, {"A1:C2", "A3:C4"}},
+        {"one cell", {"A1", "B1:C1"}, {"B1:C1"}},
+    };
+    for (const Case& c : cases) {
+        SheetData s;
+        for (const QString& m : c.merges)
+            s.merges.append(CellRange::parse(m));
+        s.keepMergesApart();
+        QStringList kept;
+        for (const CellRange& m : s.merges)
+            kept << m.toString();
+        EXPECT_EQ(kept, c.kept) << c.name;
+    }
+}
+
+// A book read with overlapping merged blocks names those it dropped, for the question
+// before a save, and the save writes the others.
+TEST(SheetBlockSaves, OverlappingMergedBlocksAreDroppedAndNamed) {
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("book.xlsx"));
+    const QString to = dir.filePath(QStringLiteral("saved.xlsx"));
+    ASSERT_TRUE(WriteSheetPart(
+        from, QStringLiteral(R"(<sheetData><row r="1"><c r="A1"><v>5</v></c></row></sheetData><mergeCells count="3">)"
+                             R"(<mergeCell ref="A1:B2"/><mergeCell ref="B2:C3"/><mergeCell ref="E1:F1"/></mergeCells>)")));
+    SheetBook book;
+    int format = 0;
+    QString error;
+    ASSERT_TRUE(LoadSheetBook(&book, from, &format, &error)) << error.toStdString();
+    EXPECT_EQ(book.partsNotKept(), QStringList{"merged cells over other merged cells (B2:C3)"});
+    ASSERT_TRUE(SaveSheetBook(book, to, SheetFileFormat::Xlsx, &error)) << error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(QJsonDocument(BlocksReadBack(to).value(QLatin1String("merges")).toArray())
+                                    .toJson(QJsonDocument::Compact)),
+              R"(["A1:B2","E1:F1"])");
 }
 
 }  // namespace
