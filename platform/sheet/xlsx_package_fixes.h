@@ -14,24 +14,26 @@
 // password it hashes itself, hidden sheets and names as visible as their kind allows, and
 // always the 1900 date system; it writes an array formula and merged cells into every
 // cell of their blocks, so a block over the whole sheet would take billions of cells.
-// Sheets, rows and columns count from 1.
+// Sheets, rows and columns count from 1. A fix of a cell is kept small, for a sheet of
+// millions of cells may need one for each.
 struct CellFix {
-    enum class Kind {
+    enum class Kind : quint8 {
         Error,       // a formula's result written as its text ("#N/A")
         Boolean,     // a formula's result written as "TRUE" or "FALSE"
-        Number,      // a number whose 16 digits read back as another: its shortest exact text
-        ArrayBlock,  // a formula entered as an array over the block
+        Number,      // a number whose 16 digits read back as another: in its shortest exact text
+        ArrayBlock,  // a formula entered as an array over a block (of PackageFixes::blocks)
     };
-    int sheet = 1;
     int row = 1;
     int col = 1;
     Kind kind = Kind::Number;
-    QByteArray number;
-    CellRange block;
+    int block = -1;
+    double number = 0;
 };
 
 struct PackageFixes {
-    QList<CellFix> cells;
+    // By sheet, in the order of the sheet's rows and columns; a cell may have more than one.
+    QHash<int, QList<CellFix>> cells;
+    QList<CellRange> blocks;  // the blocks of the array formulas
     // A protected sheet's attributes of its protection as a workbook stored them (the
     // password's hash among them), in place of the ones written.
     QHash<int, QList<std::pair<QString, QString>>> protections;
@@ -55,6 +57,7 @@ struct PackageFixes {
 // would not; empty when they do.
 QByteArray ExactNumberText(double value);
 
-// Rewrites the package at path with the fixes; the other parts are copied as they are.
-// False, with the reason, when the package cannot be read or written.
-bool FixWrittenPackage(const QString& path, PackageFixes fixes, QString* error);
+// Rewrites the package at path with the fixes; the other parts are copied as they are. A
+// sheet's part goes through a few rows at a time, so that the rewrite needs no memory for
+// its size. False, with the reason, when the package cannot be read or written.
+bool FixWrittenPackage(const QString& path, const PackageFixes& fixes, QString* error);

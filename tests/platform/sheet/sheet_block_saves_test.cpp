@@ -3,11 +3,13 @@
 // process of its own, whose memory and processor time are bounded, and read back by
 // openpyxl. Merged blocks that overlap are no blocks a workbook may hold: the later go,
 // named before a save.
+#include "platform/sheet/cell_value.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_files.h"
 #include "tests/support/kill_harness.h"
 #include "tests/support/python_runner.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/test_files.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -26,15 +28,15 @@ constexpr qint64 kBlockSavePeakKb = 96 * 1024;
 
 // vad-sheet-child resave, its address space and processor time bounded so that a save
 // that grows without bound ends at once rather than taking the machine with it. The
-// processor's bound only ends a save that goes cell by cell through billions of cells;
-// a sound one takes a hundredth of it.
-SaveChildRun ResaveBounded(const QString& from, const QString& to) {
+// processor's bound only ends a save that goes cell by cell through billions of cells:
+// a sound save of a small book takes a hundredth of the 10 s.
+SaveChildRun ResaveBounded(const QString& from, const QString& to, rlim_t processorSeconds = 10) {
     QProcess child;
 #if !defined(VAD_SANITIZED)  // the sanitizer reserves terabytes of address space
-    child.setChildProcessModifier([] {
+    child.setChildProcessModifier([processorSeconds] {
         const rlimit memory{rlim_t(2) << 30, rlim_t(2) << 30};
         setrlimit(RLIMIT_AS, &memory);
-        const rlimit processor{10, 10};
+        const rlimit processor{processorSeconds, processorSeconds};
         setrlimit(RLIMIT_CPU, &processor);
     });
 #endif
@@ -57,21 +59,20 @@ bool WriteSheetPart(const QString& path, const QString& xml) {
 // stored, the merged blocks and the filter's block. The sheet's part is read by openpyxl's
 // parser of it, for its workbook reader would make a cell of every merged one.
 QJsonObject BlocksReadBack(const QString& path) {
-    return RunPythonJson(
-               QStringLiteral(
-                   "import sys, json, zipfile\n"
-                   "from openpyxl.worksheet._reader import WorkSheetParser\n"
-                   "z = zipfile.ZipFile(sys.argv[1])\n"
-                   "p = WorkSheetParser(z.open('xl/worksheets/sheet1.xml'), [])\n"
-                   "cells = {}\n"
-                   "for _, row in p.parse():\n"
-                   "    for c in row:\n"
-                   "        cells['%d,%d' % (c['row'], c['column'])] = [c['data_type'], c['value']]\n"
-                   "arrays = {k: v['ref'] for k, v in p.array_formulae.items()}\n"
-                   "merges = [str(m.ref) for m in p.merged_cells.mergeCell] if p.merged_cells else []\n"
-                   "print(json.dumps({'cells': cells, 'arrays': arrays, 'merges': merges,\n"
-                   "                  'filter': getattr(p, 'auto_filter', None) and p.auto_filter.ref}))\n"),
-               {path})
+    return RunPythonJson(QStringLiteral(
+                             "import sys, json, zipfile\n"
+                             "from openpyxl.worksheet._reader import WorkSheetParser\n"
+                             "z = zipfile.ZipFile(sys.argv[1])\n"
+                             "p = WorkSheetParser(z.open('xl/worksheets/sheet1.xml'), [])\n"
+                             "cells = {}\n"
+                             "for _, row in p.parse():\n"
+                             "    for c in row:\n"
+                             "        cells['%d,%d' % (c['row'], c['column'])] = [c['data_type'], c['value']]\n"
+                             "arrays = {k: v['ref'] for k, v in p.array_formulae.items()}\n"
+                             "merges = [str(m.ref) for m in p.merged_cells.mergeCell] if p.merged_cells else []\n"
+                             "print(json.dumps({'cells': cells, 'arrays': arrays, 'merges': merges,\n"
+                             "                  'filter': getattr(p, 'auto_filter', None) and p.auto_filter.ref}))\n"),
+                         {path})
         .object();
 }
 
@@ -141,14 +142,87 @@ TEST(SheetBlockSaves, AnArrayFormulaKeepsTheKindOfItsValue) {
     ASSERT_TRUE(LoadSheetBook(&book, from, &format, &error)) << error.toStdString();
     ASSERT_TRUE(SaveSheetBook(book, to, SheetFileFormat::Xlsx, &error)) << error.toStdString();
     const QJsonObject back = BlocksReadBack(to);
-    EXPECT_EQ(Compact(back.value(QLatin1String("arrays")).toObject()), R"({"A1":"A1:A2","B1":"B1","C1":"C1:D1"})");
+    EXPECT_EQ(Compact(back.value(QLatin1String("arrays")).toObject()),
+              QString(R"({"A1":"A1:A2","B1":"B1","C1":"C1:D1"})"));
     const QJsonDocument values = QJsonDocument::fromJson(
         RunPythonJson(QStringLiteral("import sys, json, openpyxl\n"
                                      "ws = openpyxl.load_workbook(sys.argv[1], data_only=True).active\n"
                                      "print(json.dumps([ws['A1'].value, ws['B1'].value, ws['C1'].value]))\n"),
                       {to})
             .toJson());
-    EXPECT_EQ(QString::fromUtf8(values.toJson(QJsonDocument::Compact)), R"(["xy",true,"#DIV/0!"])");
+    EXPECT_EQ(QString::fromUtf8(values.toJson(QJsonDocument::Compact)), QString(R"(["xy",true,"#DIV/0!"])"));
+}
+
+// A save needs no more memory than the open's bounds (4 million cells, 256 MB): the writer
+// keeps a row at a time, and the package is fixed a few rows at a time. Two million cells
+// read from a text file, each a number whose last digit the writer would lose (so each
+// needs a fix), saved as a workbook: it took four times the open's bound.
+TEST(SheetBlockSaves, AsLargeABookAsTheOpenTakesSavesWithinItsBounds) {
+    QTemporaryDir dir;
+    QByteArray text;
+    text.reserve(48'000'000);
+    for (int r = 0; r < 100'000; ++r)
+        for (int c = 0; c < 20; ++c)
+            text += QByteArray::number(0.1 * (r * 20 + c) + 0.2, 'g', 17) + (c == 19 ? "\r\n" : "\t");
+    const QString from = WriteTestFile(dir.filePath(QStringLiteral("numbers.txt")), text);
+    const SaveChildRun run = ResaveBounded(from, dir.filePath(QStringLiteral("numbers.xlsx")), 600);
+    ASSERT_TRUE(run.finished) << run.lines.join('\n').toStdString();
+    EXPECT_TRUE(run.messages().isEmpty()) << run.messages().join('\n').toStdString();
+    EXPECT_EQ(run.value(QStringLiteral("CELLS")), QStringLiteral("2000000"));
+#if !defined(VAD_SANITIZED)
+    EXPECT_LT(run.value(QStringLiteral("PEAK_KB")).toLongLong(), 192 * 1024);
+#endif
+}
+
+// The package fixed a few rows at a time keeps every fix of every row: numbers that need
+// all their digits, truth values and errors that formulas gave, array formulas, over a
+// part of many pieces.
+TEST(SheetBlockSaves, EveryCellOfALargeSheetIsFixed) {
+    constexpr int kRows = 5000;
+    auto sheet = std::make_unique<SheetData>();
+    sheet->name = QStringLiteral("Sheet1");
+    for (int r = 1; r <= kRows; ++r) {
+        for (int c = 1; c <= 20; ++c)
+            sheet->cells.setValue(SheetData::key(r, c), 0.1 * (r * 20 + c) + 0.2);
+        sheet->cells.set(SheetData::key(r, 21), CellData{true, NoFormat, QStringLiteral("1=1")});
+        sheet->cells.set(SheetData::key(r, 22),
+                         CellData{ErrorValue(QStringLiteral("#DIV/0!")), NoFormat, QStringLiteral("1/0")});
+        if (r % 7 == 0) {
+            sheet->cells.setValue(SheetData::key(r, 23), 0.1 * r + 0.2);
+            sheet->arrays.insert(SheetData::key(r, 23), ArrayFormula{CellRange{r, 23, r, 24}, QStringLiteral("1+1")});
+        }
+    }
+    std::vector<std::unique_ptr<SheetData>> sheets;
+    sheets.push_back(std::move(sheet));
+    SheetBook book;
+    book.setSheets(std::move(sheets), {}, 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fixed.xlsx"));
+    QString error;
+    ASSERT_TRUE(SaveSheetBook(book, path, SheetFileFormat::Xlsx, &error)) << error.toStdString();
+    // openpyxl's values against the same numbers worked out in Python: the wrong ones, by row.
+    const QJsonDocument wrong = QJsonDocument::fromJson(
+        RunPythonJson(
+            QStringLiteral(
+                "import sys, json, openpyxl\n"
+                "wb = openpyxl.load_workbook(sys.argv[1], data_only=True)\n"
+                "formulas = openpyxl.load_workbook(sys.argv[1]).active.formula_attributes\n"
+                "wrong = []\n"
+                "for r, row in enumerate(wb.active.iter_rows(values_only=True), 1):\n"
+                "    want = [0.1 * (r * 20 + c) + 0.2 for c in range(1, 21)] + [True, '#DIV/0!']\n"
+                "    if r % 7 == 0:\n"
+                "        want.append(0.1 * r + 0.2)\n"
+                "    got = list(row)\n"
+                "    while got and got[-1] is None:\n"
+                "        got.pop()\n"
+                "    array = formulas.get('W%d' % r)\n"
+                "    if got != want or (r % 7 == 0) != (array == {'t': 'array', 'ref': 'W%d:X%d' % (r, r)}):\n"
+                "        wrong.append(r)\n"
+                "print(json.dumps({'rows': r, 'wrong': wrong[:10]}))\n"),
+            {path})
+            .toJson());
+    EXPECT_EQ(QString::fromUtf8(wrong.toJson(QJsonDocument::Compact)),
+              QStringLiteral(R"({"rows":%1,"wrong":[]})").arg(kRows));
 }
 
 // Of merged blocks that overlap, the one that starts first (top, then left) stays.
@@ -188,17 +262,19 @@ TEST(SheetBlockSaves, OverlappingMergedBlocksAreDroppedAndNamed) {
     const QString from = dir.filePath(QStringLiteral("book.xlsx"));
     const QString to = dir.filePath(QStringLiteral("saved.xlsx"));
     ASSERT_TRUE(WriteSheetPart(
-        from, QStringLiteral(R"(<sheetData><row r="1"><c r="A1"><v>5</v></c></row></sheetData><mergeCells count="3">)"
-                             R"(<mergeCell ref="A1:B2"/><mergeCell ref="B2:C3"/><mergeCell ref="E1:F1"/></mergeCells>)")));
+        from,
+        QStringLiteral(R"(<sheetData><row r="1"><c r="A1"><v>5</v></c></row></sheetData><mergeCells count="3">)"
+                       R"(<mergeCell ref="A1:B2"/><mergeCell ref="B2:C3"/><mergeCell ref="E1:F1"/></mergeCells>)")));
     SheetBook book;
     int format = 0;
     QString error;
     ASSERT_TRUE(LoadSheetBook(&book, from, &format, &error)) << error.toStdString();
     EXPECT_EQ(book.partsNotKept(), QStringList{"merged cells over other merged cells (B2:C3)"});
     ASSERT_TRUE(SaveSheetBook(book, to, SheetFileFormat::Xlsx, &error)) << error.toStdString();
-    EXPECT_EQ(QString::fromUtf8(QJsonDocument(BlocksReadBack(to).value(QLatin1String("merges")).toArray())
-                                    .toJson(QJsonDocument::Compact)),
-              R"(["A1:B2","E1:F1"])");
+    EXPECT_EQ(
+        QString::fromUtf8(
+            QJsonDocument(BlocksReadBack(to).value(QLatin1String("merges")).toArray()).toJson(QJsonDocument::Compact)),
+        QString(R"(["A1:B2","E1:F1"])"));
 }
 
 }  // namespace
