@@ -222,6 +222,8 @@ public:
     QStringList partsNotKept() const;
     void forgetPartsNotKept();
     bool isLocked(int row, int col) const { return format(row, col).locked; }
+    // A cell of the active sheet that its protection keeps from being changed.
+    bool isCellProtected(int row, int col) const { return isProtected() && isLocked(row, col); }
     int viewScale() const { return sheets_[active_ - 1]->viewScale; }
     bool setViewScale(int percent);  // 10 to 400
     // Computes every formula of the book anew, then signals recalculated().
