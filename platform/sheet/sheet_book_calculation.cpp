@@ -68,7 +68,9 @@ bool SheetBook::compute(QList<std::pair<int, CellRange>>* computed) {
 bool SheetBook::computeBeside(QList<std::pair<int, CellRange>>* computed) {
     // The windows read the book meanwhile: the work gets a copy of what it reads of the
     // sheets (their cells' tables, the formulas' texts shared) and the book's formulas.
-    const std::optional<std::vector<CellRange>> read = formulas_->blocksRead();
+    std::optional<std::vector<CellRange>> read = formulas_->blocksRead();
+    if (read && read->size() != sheets_.size())
+        read.reset();
     std::vector<std::unique_ptr<SheetData>> copy;
     cellsCopiedBeside_ = 0;
     for (size_t i = 0; i < sheets_.size(); ++i) {

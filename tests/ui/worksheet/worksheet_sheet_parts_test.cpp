@@ -84,6 +84,22 @@ TEST_F(WorksheetSheetParts, MergedCellsShowAsOneCell) {
     EXPECT_TRUE(book().value(3, 2).isNull());
 }
 
+// Merged blocks that lie over one another are drawn as the first alone, and the save
+// names the others before it writes the file without them.
+TEST_F(WorksheetSheetParts, OverlappingMergedCellsAreNamedBeforeASave) {
+    openBook("overlapping.xlsx", QStringLiteral("ws['A1'] = 'Title'\n"
+                                                "ws.merge_cells('A1:B2')\n"
+                                                "ws.merge_cells('B2:C3')\n"));
+    EXPECT_EQ(rectOf(1, 1), rectOf(2, 2));
+    EXPECT_NE(rectOf(3, 3), rectOf(2, 2));
+    TypeIntoSheet(window, "A5", "typed");
+    program.answers = {QMessageBox::Cancel};
+    QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(program.texts().size(), 1);
+    EXPECT_TRUE(program.texts()[0].contains("merged cells over other merged cells (B2:C3)"))
+        << program.texts()[0].toStdString();
+}
+
 // A hidden sheet shows no tab: the tab after it is the next a person clicks.
 TEST_F(WorksheetSheetParts, AHiddenSheetShowsNoTab) {
     openBook("hidden.xlsx", QStringLiteral("ws.title = 'Shown'\n"
@@ -168,15 +184,19 @@ TEST_F(WorksheetSheetParts, ColumnsAreAsWideAsLibreOfficeLaysThemOut) {
     // pixels, so the widths are compared in digits.
     const QString office = dir.filePath(QStringLiteral("office"));
     ASSERT_TRUE(ConvertWithLibreOffice({window->fileName()}, QStringLiteral("pdf"), office));
-    const QJsonObject words = RunPythonJson(QStringLiteral("import sys, json, re, subprocess\n"
-                                                           "xml = subprocess.run(['pdftotext', '-bbox', sys.argv[1], '-'],\n"
-                                                           "                     capture_output=True, text=True).stdout\n"
-                                                           "print(json.dumps({w: [float(a), float(b)] for a, b, w in re.findall(\n"
-                                                           "    r'<word xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>([a-d]|1002)</word>', xml)}))\n"),
-                                            {office + QStringLiteral("/widths.pdf")})
-                                  .object();
+    const QJsonObject words =
+        RunPythonJson(QStringLiteral(
+                          "import sys, json, re, subprocess\n"
+                          "xml = subprocess.run(['pdftotext', '-bbox', sys.argv[1], '-'],\n"
+                          "                     capture_output=True, text=True).stdout\n"
+                          "print(json.dumps({w: [float(a), float(b)] for a, b, w in re.findall(\n"
+                          "    r'<word xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>([a-d]|1002)</word>', xml)}))\n"),
+                      {office + QStringLiteral("/widths.pdf")})
+            .object();
     ASSERT_EQ(words.size(), 5) << QJsonDocument(words).toJson().toStdString();
-    const auto at = [&](const char* word, int end) { return words.value(QLatin1String(word)).toArray().at(end).toDouble(); };
+    const auto at = [&](const char* word, int end) {
+        return words.value(QLatin1String(word)).toArray().at(end).toDouble();
+    };
     const double officeDigit = (at("1002", 1) - at("1002", 0)) / 4;
     const double digit = QFontMetricsF(SheetModel::fontOf(book().formats().first()), view()).horizontalAdvance('0');
     const char* letters[] = {"a", "b", "c", "d"};
