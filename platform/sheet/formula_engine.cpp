@@ -446,12 +446,13 @@ void FormulaEngine::invalidate() {
 std::unique_ptr<FormulaEngine> FormulaEngine::listener(const QList<DefinedBookName>& names) {
     auto listener = std::make_unique<FormulaEngine>();
     listener->setBookNames(names);
+    listener->listening_ = true;
     listener->invalidated_ = false;
     return listener;
 }
 
 std::optional<bool> FormulaEngine::handOver(const SheetList& sheets, FormulaEngine& to) const {
-    if (invalidated_ || all_ || uncomputed_ || bookNames_ != to.bookNames_)
+    if (!listening_ || invalidated_ || all_ || uncomputed_ || bookNames_ != to.bookNames_)
         return std::nullopt;
     for (const auto& [sheet, range] : pending_)
         to.changed(sheets, sheet, range);

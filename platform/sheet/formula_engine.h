@@ -67,6 +67,7 @@ private:
     QList<std::pair<int, CellRange>> pending_;
     bool all_ = false;
     bool uncomputed_ = false;
+    bool listening_ = false;                       // made a listener (an engine put in its place is none)
     bool invalidated_ = false;                     // since it was made a listener
     QHash<QString, QString> bookNames_;            // by the name in capitals
     const std::function<void()>* step_ = nullptr;  // the calculation's, while one runs

@@ -79,7 +79,6 @@ bool SheetBook::computeBeside(QList<std::pair<int, CellRange>>* computed) {
     }
     // The book's edits meanwhile go to an engine that only hears them.
     std::unique_ptr<FormulaEngine> engine = std::exchange(formulas_, FormulaEngine::listener(fileParts_.names));
-    const FormulaEngine* const listener = formulas_.get();
     bool any = false;
     std::optional<bool> handed;  // whether the listener handed edits over; none where it could not
     computingBeside_ = true;
@@ -89,7 +88,7 @@ bool SheetBook::computeBeside(QList<std::pair<int, CellRange>>* computed) {
             // A cell edited meanwhile is computed next, with the formulas depending on it.
             // Where more changed (sheets or lines inserted or deleted, the book replaced),
             // the cells computed may have moved: every formula anew, as such an edit has it.
-            if (formulas_.get() == listener)
+            if (formulas_)
                 handed = formulas_->handOver(sheets_, *engine);
             if (handed)
                 formulas_ = std::move(engine);

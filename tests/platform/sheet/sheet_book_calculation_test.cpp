@@ -148,6 +148,38 @@ TEST(SheetBookCalculation, RowsInsertedMeanwhileHaveEveryFormulaComputedAnew) {
     EXPECT_EQ(book.value(2, 2).toDouble(), 2 * (5.0 + kChain - 1));
 }
 
+// A book put in the place of the one computed meanwhile (a file's, a table a writer starts
+// afresh) keeps its own values, none of the work's, and its formulas compute by its own
+// sheets afterwards.
+TEST(SheetBookCalculation, ABookPutInItsPlaceMeanwhileKeepsItsOwnValues) {
+    SheetBook book;
+    PutChain(book);
+    int runs = 0;
+    book.setCalculationRunner([&](const SheetBook::CalculationWork& work) {
+        bool replaced = ++runs > 1;
+        work([&] {
+            if (replaced)
+                return;
+            replaced = true;
+            auto sheet = std::make_unique<SheetData>();
+            sheet->name = QStringLiteral("Other");
+            sheet->cells.setValue(SheetData::key(1, 1), 1.0);
+            sheet->cells.set(SheetData::key(2, 1), CellData{100.0, NoFormat, QStringLiteral("Other!A1*100")});
+            std::vector<std::unique_ptr<SheetData>> sheets;
+            sheets.push_back(std::move(sheet));
+            const SheetBook::ProgramWriting writing(book);
+            book.setSheets(std::move(sheets), {}, 1);
+        });
+    });
+    ASSERT_TRUE(book.setEntry(1, 1, QStringLiteral("5")));
+    EXPECT_EQ(book.sheetName(1), QStringLiteral("Other"));
+    EXPECT_EQ(book.value(1, 1).toDouble(), 1.0);
+    EXPECT_EQ(book.value(2, 1).toDouble(), 100.0);
+    EXPECT_FALSE(book.value(3, 1).isValid());
+    ASSERT_TRUE(book.setEntry(1, 1, QStringLiteral("2")));
+    EXPECT_EQ(book.value(2, 1).toDouble(), 200.0);
+}
+
 // After an edit, the work gets what the formulas read: the formulas' sheet, the block of
 // the data sheet they sum, and nothing of a sheet no formula reads.
 TEST(SheetBookCalculation, TheWorkCopiesOnlyWhatTheFormulasRead) {
