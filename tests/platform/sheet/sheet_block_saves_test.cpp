@@ -32,14 +32,14 @@ constexpr qint64 kBlockSavePeakKb = 96 * 1024;
 // a sound save of a small book takes a hundredth of the 10 s.
 SaveChildRun ResaveBounded(const QString& from, const QString& to, rlim_t processorSeconds = 10) {
     QProcess child;
-#if !defined(VAD_SANITIZED)  // the sanitizer reserves terabytes of address space
     child.setChildProcessModifier([processorSeconds] {
+#if !defined(VAD_SANITIZED)  // the sanitizer reserves terabytes of address space
         const rlimit memory{rlim_t(2) << 30, rlim_t(2) << 30};
         setrlimit(RLIMIT_AS, &memory);
+#endif
         const rlimit processor{processorSeconds, processorSeconds};
         setrlimit(RLIMIT_CPU, &processor);
     });
-#endif
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vad-sheet-child"),
                 {QStringLiteral("resave"), from, to});
     SaveChildRun run;
