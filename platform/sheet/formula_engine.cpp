@@ -444,12 +444,11 @@ void FormulaEngine::invalidate() {
     invalidated_ = true;
 }
 
-std::unique_ptr<FormulaEngine> FormulaEngine::listener(const QList<DefinedBookName>& names, bool date1904) {
+std::unique_ptr<FormulaEngine> FormulaEngine::listener() const {
     auto listener = std::make_unique<FormulaEngine>();
-    listener->setBookNames(names);
-    listener->date1904_ = date1904;
+    listener->bookNames_ = bookNames_;
+    listener->date1904_ = date1904_;
     listener->listening_ = true;
-    listener->invalidated_ = false;
     return listener;
 }
 

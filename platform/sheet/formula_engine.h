@@ -47,12 +47,12 @@ public:
     // step, when given, is called every so many formulas along the way.
     bool calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed,
                    const std::function<void()>& step = {});
-    // An engine that only hears a book's edits while the book's own computes beside the
-    // windows, and hands them to it afterwards: the cells changed, which that engine
-    // computes next (true when there are any). None when it heard more (the model to be
-    // built anew, every formula computed anew, other names or another date system), which
-    // that engine cannot take.
-    static std::unique_ptr<FormulaEngine> listener(const QList<DefinedBookName>& names, bool date1904);
+    // An engine that only hears a book's edits while this one computes beside the windows,
+    // and hands them to it afterwards: the cells changed, which that engine computes next
+    // (true when there are any). It starts with this one's names and date system. None
+    // when it heard more (the model to be built anew, every formula computed anew, other
+    // names or another date system), which that engine cannot take.
+    std::unique_ptr<FormulaEngine> listener() const;
     std::optional<bool> handOver(const SheetList& sheets, FormulaEngine& to) const;
     // The names of the whole book, which its formulas read as what they stand for (each
     // sheet's own names come with it); the model is built anew with them.

@@ -79,8 +79,7 @@ bool SheetBook::computeBeside(QList<std::pair<int, CellRange>>* computed) {
         cellsCopiedBeside_ += copy.back()->cells.size();
     }
     // The book's edits meanwhile go to an engine that only hears them.
-    std::unique_ptr<FormulaEngine> engine =
-        std::exchange(formulas_, FormulaEngine::listener(fileParts_.names, fileParts_.date1904));
+    std::unique_ptr<FormulaEngine> engine = std::exchange(formulas_, formulas_->listener());
     bool any = false;
     std::optional<bool> handed;  // whether the listener handed edits over; none where it could not
     computingBeside_ = true;

@@ -6,6 +6,8 @@
 #include "tests/support/qstring_printer.h"
 
 #include <atomic>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -212,6 +214,106 @@ TEST(SheetBookCalculation, TheWorkCopiesOnlyWhatTheFormulasRead) {
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(book.cellsCopiedBeside(), kChain + 10);
     EXPECT_EQ(book.value(1, kChain, 1).toDouble(), 155.0 + kChain - 1);
+}
+
+// A book of the 1904 date system computes beside the windows in its own days, on the work's
+// thread and afterwards: the whole copy after an open, the copy of what its formulas read
+// (a name among what they read), a cell written meanwhile, and every formula anew after
+// rows inserted meanwhile, which move the name. Calc holds the chain, B1 YEAR(Day) with
+// Day = Data!$A$1, B2 Data!A1-DATE(2024,1,1), B3 TEXT(Data!A1+1,"yyyy-mm-dd"); Data holds
+// 2024-01-31 in A1 (43860 in 1904 days: 45322 - 1462) and 20,000 notes no formula reads.
+// Worked by hand: 2024-03-01 is 43890; in the days of 1900 B1 would read 2020, B2 -1402.
+TEST(SheetBookCalculation, A1904BookComputesBesideInItsOwnDays) {
+    struct Case {
+        const char* what;
+        bool chainFirst;  // the edit sets Calc!A1 to 5, and Data's date is written meanwhile
+        bool rowsMeanwhile;
+    };
+    for (const Case& c : {Case{"an edit of the date", false, false}, Case{"the date written meanwhile", true, false},
+                          Case{"a row inserted above the date meanwhile", true, true}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<SheetData>> sheets;
+        for (const char* name : {"Calc", "Data"}) {
+            sheets.push_back(std::make_unique<SheetData>());
+            sheets.back()->name = QString::fromLatin1(name);
+        }
+        SheetData& calc = *sheets[0];
+        calc.cells.setValue(SheetData::key(1, 1), 1.0);
+        for (int row = 2; row <= kChain; ++row)
+            calc.cells.setFormula(SheetData::key(row, 1), QStringLiteral("A%1+1").arg(row - 1));
+        calc.cells.setFormula(SheetData::key(1, 2), QStringLiteral("YEAR(Day)"));
+        calc.cells.setFormula(SheetData::key(2, 2), QStringLiteral("Data!A1-DATE(2024,1,1)"));
+        calc.cells.setFormula(SheetData::key(3, 2), QStringLiteral("TEXT(Data!A1+1,\"yyyy-mm-dd\")"));
+        sheets[1]->cells.setValue(SheetData::key(1, 1), 43860.0);
+        for (int row = 1; row <= 20'000; ++row)
+            sheets[1]->cells.setValue(SheetData::key(row, 3), QStringLiteral("note %1").arg(row));
+
+        SheetBook book;
+        book.setFileParts(BookFileParts{true, {DefinedBookName{QStringLiteral("Day"), QStringLiteral("Data!$A$1")}}});
+        std::function<void()> meanwhile;  // run on this thread while the work stands at its second step
+        std::vector<int> steps;
+        book.setCalculationRunner([&](const SheetBook::CalculationWork& work) {
+            const std::function<void()> edit = std::exchange(meanwhile, {});
+            steps.push_back(0);
+            std::promise<void> standing, goOn;
+            std::atomic<bool> stood = false;
+            std::thread beside([&] {
+                work([&] {
+                    if (++steps.back() == 2 && edit) {
+                        stood = true;
+                        standing.set_value();
+                        goOn.get_future().wait();
+                    }
+                });
+                if (!stood.exchange(true))
+                    standing.set_value();
+            });
+            standing.get_future().wait();
+            if (edit)
+                edit();
+            goOn.set_value();
+            beside.join();
+        });
+        book.setSheets(std::move(sheets), {}, 1);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(book.value(1, 1, 2).toDouble(), 2024.0);
+        EXPECT_EQ(book.value(1, 2, 2).toDouble(), 30.0);
+        EXPECT_EQ(book.value(1, 3, 2).toString(), QStringLiteral("2024-02-01"));
+
+        int dateRow = 1;
+        if (!c.chainFirst) {
+            ASSERT_TRUE(book.setValue(2, 1, 1, 43890.0));
+            ASSERT_EQ(steps.size(), 2u);
+            // Calc's cells and Data!A1, none of the notes.
+            EXPECT_EQ(book.cellsCopiedBeside(), kChain + 3 + 1);
+        } else {
+            meanwhile = [&] {
+                const SheetBook::ProgramWriting writing(book);
+                if (c.rowsMeanwhile) {
+                    book.setActiveSheet(2);
+                    EXPECT_TRUE(book.setSelection(1, 1, 1, 1));
+                    EXPECT_TRUE(book.insertCells(ShiftKind::Rows));
+                    book.setActiveSheet(1);
+                    dateRow = 2;
+                }
+                EXPECT_TRUE(book.setValue(2, dateRow, 1, 43890.0));
+            };
+            ASSERT_TRUE(book.setValue(1, 1, 1, 5.0));
+            ASSERT_EQ(steps.size(), 3u);
+            if (c.rowsMeanwhile) {
+                EXPECT_EQ(book.fileParts().names.value(0).reference, QStringLiteral("Data!$A$2"));
+                EXPECT_EQ(book.formula(1, 2, 2), QStringLiteral("Data!A2-DATE(2024,1,1)"));
+            } else {
+                EXPECT_LE(steps[2], 1);  // only the date's readers after the work
+            }
+            EXPECT_EQ(book.value(1, kChain, 1).toDouble(), 5.0 + kChain - 1);
+        }
+        EXPECT_EQ(book.value(2, dateRow, 1).toDouble(), 43890.0);
+        EXPECT_EQ(book.value(1, 1, 2).toDouble(), 2024.0);
+        EXPECT_EQ(book.value(1, 2, 2).toDouble(), 60.0);
+        EXPECT_EQ(book.value(1, 3, 2).toString(), QStringLiteral("2024-03-02"));
+        EXPECT_EQ(book.text(1, 3, 2), QStringLiteral("2024-03-02"));
+    }
 }
 
 // A book of fewer formulas computes at once, without its runner.
