@@ -98,6 +98,14 @@ void CollectReferences(const FormulaNode& root, QList<FormulaRef>* refs) {
     }
 }
 
+// The cells a reference names, whole rows and columns to the sheet's ends.
+CellRange AreaOf(const FormulaRef& ref) {
+    return CellRange{ref.wholeCols() ? 1 : std::min(ref.row1, ref.row2),
+                     ref.wholeRows() ? 1 : std::min(ref.col1, ref.col2),
+                     ref.wholeCols() ? MaxRow : std::max(ref.row1, ref.row2),
+                     ref.wholeRows() ? MaxCol : std::max(ref.col1, ref.col2)};
+}
+
 // The keys of the cells of a sheet inside a range, found the cheaper way round.
 template <typename Each>
 void ForCellsIn(const SheetData& s, const CellRange& range, Each each) {
@@ -163,14 +171,18 @@ struct FormulaEngine::Model {
         // ignored, and a sheet the book lacks is read by none.
         auto store = ixion::formula_tokens_store::create();
         QStringList reads;
+        widen(sheet - 1, CellRange{row, col, row, col});
         for (FormulaRef ref : std::as_const(refs)) {
             const bool single = !ref.wholeCols() && !ref.wholeRows() && ref.row1 == ref.row2 && ref.col1 == ref.col2;
             if (single && ref.lastSheet.isEmpty()) {
                 const qsizetype in = ref.sheet.isEmpty() ? sheet - 1 : indexOf(ref.sheet);
-                if (in >= 0)
+                if (in >= 0) {
                     store->get().push_back(std::make_unique<CellToken>(int(in) + 1, ref.row1, ref.col1));
+                    widen(in, CellRange{ref.row1, ref.col1, ref.row1, ref.col1});
+                }
                 continue;
             }
+            widenBy(sheet, ref);
             if (ref.sheet.isEmpty()) {
                 reads << ReferenceText(ref);
                 continue;
@@ -205,6 +217,28 @@ struct FormulaEngine::Model {
         cxt.set_formula_cell(at, store);
         if (tracked)
             link(sheet, row, col, true);
+    }
+
+    // The block of a sheet (from 0) that the formulas read grows to hold a range.
+    void widen(qsizetype sheet, const CellRange& range) {
+        if (sheet < 0 || sheet >= qsizetype(blocksRead.size()))
+            return;
+        CellRange& b = blocksRead[size_t(sheet)];
+        b = b.isEmpty() ? range
+                        : CellRange{std::min(b.row1, range.row1), std::min(b.col1, range.col1),
+                                    std::max(b.row2, range.row2), std::max(b.col2, range.col2)};
+    }
+
+    // The same for the cells of a reference a formula of a sheet (from 1) holds.
+    void widenBy(int sheet, const FormulaRef& ref) {
+        qsizetype first = ref.sheet.isEmpty() ? sheet - 1 : indexOf(ref.sheet);
+        qsizetype last = ref.lastSheet.isEmpty() ? first : indexOf(ref.lastSheet);
+        if (first < 0 || last < 0)
+            return;
+        if (last < first)
+            std::swap(first, last);
+        for (qsizetype i = first; i <= last; ++i)
+            widen(i, AreaOf(ref));
     }
 
     // A formula's reads recorded (or their record removed): single cells in the book's
@@ -320,12 +354,7 @@ struct FormulaEngine::Model {
                 continue;
             if (last < first)
                 std::swap(first, last);
-            CellRange r;
-            r.row1 = ref.wholeCols() ? 1 : std::min(ref.row1, ref.row2);
-            r.row2 = ref.wholeCols() ? MaxRow : std::max(ref.row1, ref.row2);
-            r.col1 = ref.wholeRows() ? 1 : std::min(ref.col1, ref.col2);
-            r.col2 = ref.wholeRows() ? MaxCol : std::max(ref.col1, ref.col2);
-            areas.push_back({int(first) + 1, int(last) + 1, r});
+            areas.push_back({int(first) + 1, int(last) + 1, AreaOf(ref)});
         }
         return areas;
     }
@@ -394,6 +423,9 @@ struct FormulaEngine::Model {
     QSet<quint64> referenceMakers;
     // Formulas that hold no value yet.
     std::vector<ixion::abs_address_t> uncomputed;
+    // By sheet, a block that holds every cell a formula reads and every formula's own;
+    // it grows as formulas come and never shrinks.
+    std::vector<CellRange> blocksRead;
     // Which formulas read which cells, once recorded (track()).
     bool tracked = false;
     SingleCellReaders singleReaders;
@@ -407,7 +439,26 @@ FormulaEngine::FormulaEngine() = default;
 
 FormulaEngine::~FormulaEngine() = default;
 
-void FormulaEngine::invalidate() { model_.reset(); }
+void FormulaEngine::invalidate() {
+    model_.reset();
+    invalidated_ = true;
+}
+
+std::unique_ptr<FormulaEngine> FormulaEngine::listener() const {
+    auto listener = std::make_unique<FormulaEngine>();
+    listener->bookNames_ = bookNames_;
+    listener->date1904_ = date1904_;
+    listener->listening_ = true;
+    return listener;
+}
+
+std::optional<bool> FormulaEngine::handOver(const SheetList& sheets, FormulaEngine& to) const {
+    if (!listening_ || invalidated_ || all_ || uncomputed_ || bookNames_ != to.bookNames_ || date1904_ != to.date1904_)
+        return std::nullopt;
+    for (const auto& [sheet, range] : pending_)
+        to.changed(sheets, sheet, range);
+    return !pending_.isEmpty();
+}
 
 void FormulaEngine::loaded() {
     invalidate();
@@ -431,6 +482,12 @@ void FormulaEngine::setDateSystem(bool date1904) {
         return;
     date1904_ = date1904;
     markAll();
+}
+
+std::optional<std::vector<CellRange>> FormulaEngine::blocksRead() const {
+    if (!model_ || !model_->referenceMakers.isEmpty())
+        return std::nullopt;
+    return model_->blocksRead;
 }
 
 bool FormulaEngine::idle() const {
@@ -478,6 +535,7 @@ void FormulaEngine::build(const SheetList& sheets) {
     Model& m = *model_;
     m.bookNames = bookNames_;
     m.step = step_;
+    m.blocksRead.resize(sheets.size());
     for (const auto& s : sheets) {
         m.cxt.append_sheet(s->name.toStdString());
         m.sheetNames << s->name;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,11 +37,23 @@ public:
     void markAll();
     // Nothing is pending: a calculation would compute no formula.
     bool idle() const;
+    // What the next calculation may read of each sheet: by sheet, a block holding every
+    // cell a formula reads and every formula's own (empty for none of the sheet); none
+    // when it may read anything (the model is still to be built, or a formula makes its
+    // references while it is computed).
+    std::optional<std::vector<CellRange>> blocksRead() const;
     // Computes what is pending and puts the results into the sheets' cells; *computed
     // gets, per sheet, a range holding the cells computed. False when none was computed.
     // step, when given, is called every so many formulas along the way.
     bool calculate(SheetList& sheets, QList<std::pair<int, CellRange>>* computed,
                    const std::function<void()>& step = {});
+    // An engine that only hears a book's edits while this one computes beside the windows,
+    // and hands them to it afterwards: the cells changed, which that engine computes next
+    // (true when there are any). It starts with this one's names and date system. None
+    // when it heard more (the model to be built anew, every formula computed anew, other
+    // names or another date system), which that engine cannot take.
+    std::unique_ptr<FormulaEngine> listener() const;
+    std::optional<bool> handOver(const SheetList& sheets, FormulaEngine& to) const;
     // The names of the whole book, which its formulas read as what they stand for (each
     // sheet's own names come with it); the model is built anew with them.
     void setBookNames(const QList<DefinedBookName>& names);
@@ -58,6 +71,8 @@ private:
     QList<std::pair<int, CellRange>> pending_;
     bool all_ = false;
     bool uncomputed_ = false;
+    bool listening_ = false;             // made a listener (an engine put in its place is none)
+    bool invalidated_ = false;           // since it was made a listener
     QHash<QString, QString> bookNames_;  // by the name in capitals
     bool date1904_ = false;
     const std::function<void()>* step_ = nullptr;  // the calculation's, while one runs

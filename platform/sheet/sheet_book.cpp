@@ -25,6 +25,16 @@ constexpr qint64 MaxCellsAtOnce = 4'000'000;
 
 bool ValidCell(int row, int col) { return row >= 1 && row <= MaxRow && col >= 1 && col <= MaxCol; }
 
+// Merged blocks dropped for lying over others, in words for the question before a save.
+QString MergesDropped(const QList<CellRange>& dropped) {
+    QStringList blocks;
+    for (qsizetype i = 0; i < dropped.size() && i < 3; ++i)
+        blocks << dropped.at(i).toString();
+    if (dropped.size() > 3)
+        blocks << QStringLiteral("%1 more").arg(dropped.size() - 3);
+    return QStringLiteral("merged cells over other merged cells (%1)").arg(blocks.join(QStringLiteral(", ")));
+}
+
 QVariant Normalized(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return {};
@@ -97,6 +107,11 @@ void SheetBook::putSheets(std::vector<std::unique_ptr<SheetData>> sheets, QList<
     if (formats.isEmpty())
         formats.append(CellFormat());
     sheets_ = std::move(sheets);
+    // A file may give merged blocks that lie over one another, which no workbook holds:
+    // the later ones go, and the question before a save names them.
+    for (const auto& s : sheets_)
+        if (const QList<CellRange> dropped = s->keepMergesApart(); !dropped.isEmpty())
+            s->partsNotKept.append(MergesDropped(dropped));
     formats_ = std::move(formats);
     formatIds_.clear();
     for (int i = int(formats_.size()) - 1; i >= 0; --i)

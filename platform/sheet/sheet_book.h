@@ -222,17 +222,23 @@ public:
     QStringList partsNotKept() const;
     void forgetPartsNotKept();
     bool isLocked(int row, int col) const { return format(row, col).locked; }
+    // A cell of the active sheet that its protection keeps from being changed.
+    bool isCellProtected(int row, int col) const { return isProtected() && isLocked(row, col); }
     int viewScale() const { return sheets_[active_ - 1]->viewScale; }
     bool setViewScale(int percent);  // 10 to 400
     // Computes every formula of the book anew, then signals recalculated().
     void recalc();
     // How a calculation of a book of many formulas runs so that the windows keep going
     // meanwhile: the runner calls work once, on another thread, and work calls step as it
-    // goes. Such a calculation works on a copy of the sheets and the book takes the values
-    // computed when it has ended; edits that come meanwhile have every formula computed
-    // anew after it. Without a runner every calculation runs at once.
+    // goes. Such a calculation works on a copy of what its formulas read of the sheets, and
+    // the book takes the values computed when it has ended; a cell edited meanwhile is
+    // computed after it with the formulas depending on it (sheets or lines inserted or
+    // deleted meanwhile have every formula computed anew). Without a runner every
+    // calculation runs at once.
     using CalculationWork = std::function<void(const std::function<void()>& step)>;
     void setCalculationRunner(std::function<void(const CalculationWork& work)> runner) { runner_ = std::move(runner); }
+    // The cells the last calculation through the runner copied: those its formulas read.
+    qsizetype cellsCopiedBeside() const { return cellsCopiedBeside_; }
     bool isChanged() const { return changed_; }
     quint64 programWritings() const { return programWritings_; }
     void setChanged(bool changed) { changed_ = changed; }
@@ -367,4 +373,5 @@ private:
     int writing_ = 0;         // program writings standing
     std::function<void(const CalculationWork&)> runner_;
     bool computingBeside_ = false;
+    qsizetype cellsCopiedBeside_ = 0;
 };

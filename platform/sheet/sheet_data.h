@@ -117,4 +117,8 @@ struct SheetData {
     QList<quint64> keysIn(const CellRange& range) const;
     // Empties the values and formulas of a range; the cells' own formats stay.
     void clearContents(const CellRange& range);
+    // Merged blocks that overlap others are dropped: of those that overlap, the one that
+    // starts first (top, then left) stays. Gives those dropped; a block of one cell
+    // merges nothing and goes without a word.
+    QList<CellRange> keepMergesApart();
 };

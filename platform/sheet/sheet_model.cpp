@@ -128,7 +128,7 @@ Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const {
     const QVariant value = book_->value(row, col);
     if (value.typeId() == QMetaType::QString && value.toString().size() > MaxEditorChars)
         return f;
-    if (!book_->isProtected() || !book_->isLocked(row, col))
+    if (!book_->isCellProtected(row, col))
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -180,60 +180,58 @@ bool WriteColumns(lxw_worksheet* ws, const SheetData& s, Formats& formats, QStri
     return true;
 }
 
-bool WriteRows(lxw_worksheet* ws, const SheetData& s, Formats& formats, QString* error) {
-    QList<int> rows =
-        s.rowHeights.keys() + s.rowFormats.keys() + QList<int>(s.hiddenRows.cbegin(), s.hiddenRows.cend());
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (int r : rows) {
-        lxw_row_col_options options{};
-        options.hidden = s.hiddenRows.contains(r) ? 1 : 0;
-        const auto f = s.rowFormats.constFind(r);
-        if (Failed(worksheet_set_row_opt(ws, lxw_row_t(r - 1), s.rowHeight(r) / 20.0,
-                                         f == s.rowFormats.cend() ? nullptr : formats.get(f.value()), &options),
-                   error, QStringLiteral("a row setting cannot be written")))
-            return false;
-    }
-    return true;
-}
-
-// One sheet's cells through the writer, with what it cannot write gathered as fixes.
+// One sheet's rows and cells through the writer, with what it cannot write gathered as
+// fixes. The writer keeps one row at a time, so a save needs no more memory for a
+// sheet of millions of cells than for one of a few: the rows go in order, each row's
+// settings before its cells.
 class CellWriter {
 public:
     CellWriter(lxw_worksheet* ws, int sheet, const SheetData& s, Formats& formats, PackageFixes* fixes)
         : ws_(ws), sheet_(sheet), s_(s), formats_(formats), fixes_(fixes) {}
 
+    // Each stored cell once. An array formula goes with its block's first cell, written as
+    // the formula and its block's reference, whatever the block's size: the writer's own
+    // array writing fills every cell of the block.
     bool write(QString* error) {
-        for (quint64 key : s_.cells.keys())
-            if (!s_.arrays.contains(key) && !write(SheetData::rowOf(key), SheetData::colOf(key), error))
+        std::vector<quint64> keys;
+        keys.reserve(size_t(s_.cells.size()));
+        s_.cells.forEachKey([&](quint64 key) { keys.push_back(key); });
+        for (auto it = s_.arrays.cbegin(); it != s_.arrays.cend(); ++it)
+            if (!s_.cells.contains(it.key()))
+                keys.push_back(it.key());
+        // A row's settings go under the key of its column 0, which comes before its cells.
+        for (const QList<int>& rows : {s_.rowHeights.keys(), s_.rowFormats.keys()})
+            for (int r : rows)
+                keys.push_back(SheetData::key(r, 0));
+        for (int r : s_.hiddenRows)
+            keys.push_back(SheetData::key(r, 0));
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        for (quint64 key : keys) {
+            const int r = SheetData::rowOf(key), c = SheetData::colOf(key);
+            if (!(c == 0 ? writeRow(r, error) : write(r, c, error)))
                 return false;
-        // The writer fills an array's block with zeros: the block's values are written after.
-        for (const ArrayFormula& a : s_.arrays) {
-            const CellRange& b = a.range;
-            const QVariant v = s_.value(b.row1, b.col1);
-            const lxw_error e =
-                worksheet_write_array_formula_num(ws_, lxw_row_t(b.row1 - 1), lxw_col_t(b.col1 - 1),
-                                                  lxw_row_t(b.row2 - 1), lxw_col_t(b.col2 - 1),
-                                                  FormulaForFile(a.formula).toUtf8().constData(),
-                                                  formats_.get(s_.formatAt(b.row1, b.col1)), number(b.row1, b.col1, v));
-            if (Failed(e, error, QStringLiteral("the array formula in %1 cannot be written").arg(b.toString())))
-                return false;
-            for (quint64 key : s_.keysIn(b))
-                if (key != SheetData::key(b.row1, b.col1) &&
-                    !write(SheetData::rowOf(key), SheetData::colOf(key), error))
-                    return false;
         }
         return true;
     }
 
 private:
+    bool writeRow(int r, QString* error) {
+        lxw_row_col_options options{};
+        options.hidden = s_.hiddenRows.contains(r) ? 1 : 0;
+        const auto f = s_.rowFormats.constFind(r);
+        return !Failed(worksheet_set_row_opt(ws_, lxw_row_t(r - 1), s_.rowHeight(r) / 20.0,
+                                             f == s_.rowFormats.cend() ? nullptr : formats_.get(f.value()), &options),
+                       error, QStringLiteral("a row setting cannot be written"));
+    }
+
     // The number of a cell as the file keeps it, with its exact text where the writer's is not.
     double number(int r, int c, const QVariant& v) {
         if (!IsNumberValue(v))
             return 0;
         const double d = v.toDouble();
-        if (const QByteArray exact = ExactNumberText(d); !exact.isEmpty())
-            fixes_->cells.append({sheet_, r, c, CellFix::Kind::Number, exact});
+        if (!ExactNumberText(d).isEmpty())
+            fixes_->cells[sheet_].append({r, c, CellFix::Kind::Number, -1, d});
         return d;
     }
 
@@ -241,7 +239,12 @@ private:
         const lxw_row_t row = lxw_row_t(r - 1);
         const lxw_col_t col = lxw_col_t(c - 1);
         lxw_format* format = formats_.get(s_.formatAt(r, c));
-        const CellData cell = s_.cells.at(SheetData::key(r, c));
+        CellData cell = s_.cells.at(SheetData::key(r, c));
+        if (const auto array = s_.arrays.constFind(SheetData::key(r, c)); array != s_.arrays.cend()) {
+            cell.formula = array->formula;
+            fixes_->cells[sheet_].append({r, c, CellFix::Kind::ArrayBlock, int(fixes_->blocks.size()), 0});
+            fixes_->blocks.append(array->range);
+        }
         const QVariant& v = cell.value;
         lxw_error e = LXW_NO_ERROR;
         if (!cell.formula.isEmpty()) {
@@ -249,8 +252,8 @@ private:
             // typed once the package is written.
             const QByteArray formula = FormulaForFile(cell.formula).toUtf8();
             if (v.typeId() == QMetaType::Bool || IsErrorValue(v))
-                fixes_->cells.append(
-                    {sheet_, r, c, IsErrorValue(v) ? CellFix::Kind::Error : CellFix::Kind::Boolean, {}});
+                fixes_->cells[sheet_].append(
+                    {r, c, IsErrorValue(v) ? CellFix::Kind::Error : CellFix::Kind::Boolean, -1, 0});
             // A circular reference's "Err:522" is no error a workbook knows: it is stored as
             // #VALUE!, as other spreadsheets store it.
             const QString result = IsErrorValue(v) && !DisplayText(v, QString()).startsWith('#')
@@ -258,7 +261,7 @@ private:
                                        : DisplayText(v, QString());
             if (v.typeId() == QMetaType::QString && !result.isEmpty() &&
                 (result.front().isSpace() || result.back().isSpace()))
-                fixes_->cells.append({sheet_, r, c, CellFix::Kind::Blanks, {}});
+                fixes_->cells[sheet_].append({r, c, CellFix::Kind::Blanks, -1, 0});
             if (IsNumberValue(v))
                 e = worksheet_write_formula_num(ws_, row, col, formula.constData(), format, number(r, c, v));
             else
@@ -306,20 +309,11 @@ bool WriteNames(lxw_workbook* wb, const QString& prefix, const QList<DefinedBook
     return true;
 }
 
-// The merged blocks, before the cells: the writer writes each block's first cell, whose
-// value the cells then write over.
-bool WriteMerges(lxw_worksheet* ws, const SheetData& s, QString* error) {
-    for (const CellRange& m : s.merges)
-        if (Failed(worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
-                                         lxw_col_t(m.col2 - 1), "", nullptr),
-                   error, QStringLiteral("the merged cells %1 cannot be written").arg(m.toString())))
-            return false;
-    return true;
-}
-
-// What a sheet holds beside its cells: print titles, filter, frozen panes, visibility,
-// protection.
+// What a sheet holds beside its cells: merged cells, print titles, filter, frozen panes,
+// visibility, protection.
 void WriteSheetParts(lxw_worksheet* ws, int sheet, const SheetData& s, PackageFixes* fixes) {
+    if (!s.merges.isEmpty())
+        fixes->merges.insert(sheet, s.merges);
     if (!s.autoFilter.isEmpty())
         worksheet_autofilter(ws, lxw_row_t(s.autoFilter.row1 - 1), lxw_col_t(s.autoFilter.col1 - 1),
                              lxw_row_t(s.autoFilter.row2 - 1), lxw_col_t(s.autoFilter.col2 - 1));
@@ -362,7 +356,12 @@ bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
     const QString tempPath = temp.fileName();
     temp.close();
 
-    lxw_workbook* wb = workbook_new(QFile::encodeName(tempPath).constData());
+    // Written a row at a time (CellWriter), through files of the writer's own beside ours.
+    const QByteArray tempDir = QFile::encodeName(QDir::tempPath());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char*>(tempDir.constData());
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(tempPath).constData(), &options);
     if (!wb) {
         *error = QStringLiteral("the workbook cannot be created");
         return false;
@@ -381,8 +380,7 @@ bool EncodeXlsxBook(const SheetBook& book, QByteArray* bytes, QString* error) {
             break;
         }
         worksheet_set_default_row(ws, s.defaultRowHeight / 20.0, LXW_FALSE);
-        ok = WriteColumns(ws, s, formats, error) && WriteRows(ws, s, formats, error) && WriteMerges(ws, s, error) &&
-             CellWriter(ws, i, s, formats, &fixes).write(error) &&
+        ok = WriteColumns(ws, s, formats, error) && CellWriter(ws, i, s, formats, &fixes).write(error) &&
              WriteNames(wb, SheetPrefix(s.name), s.names, i, &fixes, error);
         WriteSheetParts(ws, i, s, &fixes);
         if (!s.printArea.isEmpty())

@@ -94,12 +94,23 @@ CellRange FirstRangeOf(const QString& reference) {
 }  // namespace
 
 int ColumnWidthFromStored(double stored) {
-    if (stored <= 0)
+    // A workbook's width is a whole number of pixels.
+    return ColumnWidthFromDigits(std::round(stored * DigitPixels) / DigitPixels);
+}
+
+int ColumnWidthFromDigits(double digits) {
+    if (digits <= 0)
         return 0;
-    const double pixels = std::round(stored * DigitPixels);
+    const double pixels = digits * DigitPixels;
     const double chars = pixels >= DigitPixels + PaddingPixels ? (pixels - PaddingPixels) / DigitPixels
                                                                : pixels / (DigitPixels + PaddingPixels);
     return int(std::lround(chars * 256));
+}
+
+double StoredColumnWidth(int width256) {
+    const double chars = width256 / 256.0;
+    return chars >= 1 ? (chars * DigitPixels + PaddingPixels) / DigitPixels
+                      : chars * (DigitPixels + PaddingPixels) / DigitPixels;
 }
 
 bool ReadXlsxBook(const QString& path, SheetBook* book, QString* error) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
@@ -14,7 +15,14 @@ namespace {
 
 QByteArray Escaped(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
 
-QByteArray FixedElement(QByteArray element, const CellFix& cell) {
+// A block as the sheet's parts name it: its corner cells, whole rows and columns too.
+QByteArray BlockRef(const CellRange& block) {
+    const QString first = CellAddress::CellRef(block.row1, block.col1);
+    return (block.rows() == 1 && block.cols() == 1 ? first : first + ':' + CellAddress::CellRef(block.row2, block.col2))
+        .toLatin1();
+}
+
+QByteArray FixedElement(QByteArray element, const CellFix& cell, const QList<CellRange>& blocks) {
     switch (cell.kind) {
     case CellFix::Kind::Error: element.replace(" t=\"str\"", " t=\"e\""); break;
     case CellFix::Kind::Boolean:
@@ -27,33 +35,59 @@ QByteArray FixedElement(QByteArray element, const CellFix& cell) {
         const qsizetype from = element.indexOf("<v>");
         const qsizetype to = element.indexOf("</v>", from);
         if (from >= 0 && to > from)
-            element = element.left(from + 3) + cell.number + element.mid(to);
+            element = element.left(from + 3) + ExactNumberText(cell.number) + element.mid(to);
         break;
     }
+    case CellFix::Kind::ArrayBlock:
+        element.replace("<f>", "<f t=\"array\" ref=\"" + BlockRef(blocks.value(cell.block)) + "\">");
+        break;
     }
     return element;
 }
 
-// The sheet part's cells of the list, fixed. The writer writes cells in the order of
-// their rows and columns, and the list comes in that order.
-QByteArray FixedCells(const QByteArray& xml, const QList<CellFix>& cells) {
+// The cells of a piece of a sheet's part with the fixes cells[from] to cells[to - 1],
+// which come in the order the writer wrote the cells, that of their rows and columns.
+QByteArray FixedCells(const QByteArray& xml, const QList<CellFix>& cells, qsizetype from, qsizetype to,
+                      const QList<CellRange>& blocks) {
+    if (from == to)
+        return xml;
     QByteArray out;
     out.reserve(xml.size());
     qsizetype done = 0;
-    for (const CellFix& cell : cells) {
+    for (qsizetype i = from; i < to;) {
+        const CellFix& cell = cells.at(i);
+        qsizetype next = i + 1;
+        while (next < to && cells.at(next).row == cell.row && cells.at(next).col == cell.col)
+            ++next;
         const QByteArray start = "<c r=\"" + CellAddress::CellRef(cell.row, cell.col).toLatin1() + '"';
         const qsizetype at = xml.indexOf(start, done);
-        if (at < 0)
-            continue;
-        const qsizetype end = xml.indexOf("</c>", at);
-        if (end < 0)
-            continue;
-        out += xml.mid(done, at - done);
-        out += FixedElement(xml.mid(at, end - at), cell);
-        done = end;
+        const qsizetype end = at < 0 ? -1 : xml.indexOf("</c>", at);
+        if (end >= 0) {
+            out += xml.mid(done, at - done);
+            QByteArray element = xml.mid(at, end - at);
+            for (; i < next; ++i)
+                element = FixedElement(element, cells.at(i), blocks);
+            out += element;
+            done = end;
+        }
+        i = next;
     }
     out += xml.mid(done);
     return out;
+}
+
+// The sheet's merged blocks, in their place among the parts the writer wrote: after the
+// cells, protection and filter, before the print settings.
+QByteArray FixedMerges(QByteArray xml, const QList<CellRange>& merges) {
+    QByteArray element = "<mergeCells count=\"" + QByteArray::number(merges.size()) + "\">";
+    for (const CellRange& m : merges)
+        element += "<mergeCell ref=\"" + BlockRef(m) + "\"/>";
+    element += "</mergeCells>";
+    for (const char* after : {"<phoneticPr", "<conditionalFormatting", "<dataValidations", "<hyperlinks",
+                              "<printOptions", "<pageMargins", "</worksheet>"})
+        if (const qsizetype at = xml.indexOf(after); at >= 0)
+            return xml.insert(at, element);
+    return xml;
 }
 
 // An empty element with its attributes.
@@ -147,39 +181,118 @@ int SheetOfPart(const QString& name) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-using PartFix = std::function<bool(const QString& name, QByteArray* data)>;
+// A part rewritten as its inflated bytes come, piece by piece: take() gives what is ready
+// to be written, end() the rest.
+class PartRewrite {
+public:
+    virtual ~PartRewrite() = default;
+    virtual QByteArray take(const QByteArray& piece) = 0;
+    virtual QByteArray end() = 0;
+};
 
-// Copies every part of one archive into another, as it is or, where fix takes it,
-// inflated, fixed and deflated again.
-bool CopyParts(unzFile in, zipFile out, const std::function<bool(const QString&)>& fixes, const PartFix& fix) {
+// A small part, fixed whole.
+class WholePart final : public PartRewrite {
+public:
+    explicit WholePart(std::function<QByteArray(const QByteArray&)> fix) : fix_(std::move(fix)) {}
+    QByteArray take(const QByteArray& piece) override {
+        data_ += piece;
+        return {};
+    }
+    QByteArray end() override { return fix_(data_); }
+
+private:
+    std::function<QByteArray(const QByteArray&)> fix_;
+    QByteArray data_;
+};
+
+// A sheet's part: its rows go out a few at a time with the fixes of their cells, and what
+// follows the cells (protection, filter, merged cells, print settings) is fixed whole.
+class SheetPart final : public PartRewrite {
+public:
+    SheetPart(int sheet, const PackageFixes& fixes) : sheet_(sheet), fixes_(fixes), cells_(fixes.cells.value(sheet)) {}
+
+    QByteArray take(const QByteArray& piece) override {
+        pending_ += piece;
+        if (tail_)
+            return {};
+        qsizetype cellsEnd = pending_.indexOf("</sheetData>");
+        if (cellsEnd < 0)
+            cellsEnd = pending_.indexOf("<sheetData/>");
+        if (cellsEnd >= 0) {
+            tail_ = true;
+            return rows(cellsEnd);
+        }
+        const qsizetype lastEnd = pending_.lastIndexOf("</row>");
+        return lastEnd < 0 ? QByteArray() : rows(lastEnd + 6);
+    }
+
+    QByteArray end() override {
+        QByteArray out = tail_ ? QByteArray() : rows(pending_.size());
+        QByteArray tail = std::exchange(pending_, {});
+        if (fixes_.protections.contains(sheet_))
+            tail = FixedProtection(tail, fixes_.protections.value(sheet_));
+        if (fixes_.merges.contains(sheet_))
+            tail = FixedMerges(tail, fixes_.merges.value(sheet_));
+        if (fixes_.pageLayouts.contains(sheet_))
+            tail = FixedPageLayout(tail, fixes_.pageLayouts.value(sheet_));
+        return out + tail;
+    }
+
+private:
+    // The part's next `length` bytes, which end with a whole row, and the fixes of their cells.
+    QByteArray rows(qsizetype length) {
+        const QByteArray piece = pending_.left(length);
+        pending_.remove(0, length);
+        const qsizetype lastRow = piece.lastIndexOf("<row r=\"");
+        const int last = lastRow < 0 ? 0 : std::atoi(piece.constData() + lastRow + 8);
+        qsizetype to = next_;
+        while (to < cells_.size() && cells_.at(to).row <= last)
+            ++to;
+        return FixedCells(piece, cells_, std::exchange(next_, to), to, fixes_.blocks);
+    }
+
+    int sheet_;
+    const PackageFixes& fixes_;
+    const QList<CellFix> cells_;
+    qsizetype next_ = 0;  // the first fix of the rows still to come
+    QByteArray pending_;
+    bool tail_ = false;  // the cells have gone out
+};
+
+using PartRewrites = std::function<std::unique_ptr<PartRewrite>(const QString& name)>;
+
+// Copies every part of one archive into another, as it is or, where rewrites gives the
+// part a rewrite, inflated, rewritten and deflated again, a piece at a time.
+bool CopyParts(unzFile in, zipFile out, const PartRewrites& rewrites) {
     for (int r = unzGoToFirstFile(in); r == UNZ_OK; r = unzGoToNextFile(in)) {
         unz_file_info64 info{};
         char name[512];
         if (unzGetCurrentFileInfo64(in, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
             return false;
-        const bool fixed = fixes(QString::fromUtf8(name));
+        const std::unique_ptr<PartRewrite> rewrite = rewrites(QString::fromUtf8(name));
         int method = 0, level = 0;
-        if (unzOpenCurrentFile2(in, &method, &level, fixed ? 0 : 1) != UNZ_OK)
-            return false;
-        QByteArray data;
-        char buffer[65536];
-        for (int n; (n = unzReadCurrentFile(in, buffer, sizeof buffer)) != 0;) {
-            if (n < 0)
-                return false;
-            data.append(buffer, n);
-        }
-        if (unzCloseCurrentFile(in) != UNZ_OK)
+        if (unzOpenCurrentFile2(in, &method, &level, rewrite ? 0 : 1) != UNZ_OK)
             return false;
         zip_fileinfo zi{};
         zi.tmz_date.tm_year = 1980;
-        if (fixed && !fix(QString::fromUtf8(name), &data))
+        if (zipOpenNewFileInZip2_64(out, name, &zi, nullptr, 0, nullptr, 0, nullptr, rewrite ? Z_DEFLATED : method,
+                                    rewrite ? Z_DEFAULT_COMPRESSION : level, rewrite ? 0 : 1, 0) != ZIP_OK)
             return false;
-        if (zipOpenNewFileInZip2_64(out, name, &zi, nullptr, 0, nullptr, 0, nullptr, fixed ? Z_DEFLATED : method,
-                                    fixed ? Z_DEFAULT_COMPRESSION : level, fixed ? 0 : 1, 0) != ZIP_OK ||
-            zipWriteInFileInZip(out, data.constData(), unsigned(data.size())) != ZIP_OK)
+        const auto write = [out](const QByteArray& data) {
+            return data.isEmpty() || zipWriteInFileInZip(out, data.constData(), unsigned(data.size())) == ZIP_OK;
+        };
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        for (int n; (n = unzReadCurrentFile(in, buffer.data(), unsigned(buffer.size()))) != 0;) {
+            if (n < 0)
+                return false;
+            const QByteArray piece = QByteArray::fromRawData(buffer.constData(), n);
+            if (!write(rewrite ? rewrite->take(piece) : piece))
+                return false;
+        }
+        if (unzCloseCurrentFile(in) != UNZ_OK || (rewrite && !write(rewrite->end())))
             return false;
         const int closed =
-            fixed ? zipCloseFileInZip(out) : zipCloseFileInZipRaw64(out, info.uncompressed_size, info.crc);
+            rewrite ? zipCloseFileInZip(out) : zipCloseFileInZipRaw64(out, info.uncompressed_size, info.crc);
         if (closed != ZIP_OK)
             return false;
     }
@@ -197,46 +310,29 @@ QByteArray ExactNumberText(double value) {
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-bool FixWrittenPackage(const QString& path, PackageFixes fixes, QString* error) {
+bool FixWrittenPackage(const QString& path, const PackageFixes& fixes, QString* error) {
     if (fixes.isEmpty())
         return true;
-    std::sort(fixes.cells.begin(), fixes.cells.end(), [](const CellFix& a, const CellFix& b) {
-        return std::tie(a.sheet, a.row, a.col) < std::tie(b.sheet, b.row, b.col);
-    });
-    QHash<int, QList<CellFix>> bySheet;
-    for (const CellFix& c : std::as_const(fixes.cells))
-        bySheet[c.sheet].append(c);
     const QString workbook = QStringLiteral("xl/workbook.xml");
     const QString styles = QStringLiteral("xl/styles.xml");
     const bool workbookFixed = fixes.date1904 || !fixes.veryHidden.isEmpty() || !fixes.hiddenNames.isEmpty();
-    auto fixed = [&](const QString& name) {
+    auto rewrites = [&](const QString& name) -> std::unique_ptr<PartRewrite> {
+        if (workbookFixed && name == workbook)
+            return std::make_unique<WholePart>([&](const QByteArray& xml) { return FixedWorkbook(xml, fixes); });
+        if (!fixes.defaultFont.isEmpty() && name == styles)
+            return std::make_unique<WholePart>(
+                [&](const QByteArray& xml) { return FixedStyles(xml, fixes.defaultFont); });
         const int sheet = SheetOfPart(name);
-        return sheet > 0
-                   ? bySheet.contains(sheet) || fixes.protections.contains(sheet) || fixes.pageLayouts.contains(sheet)
-                   : (workbookFixed && name == workbook) || (!fixes.defaultFont.isEmpty() && name == styles);
-    };
-    auto fix = [&](const QString& name, QByteArray* data) {
-        if (name == workbook) {
-            *data = FixedWorkbook(*data, fixes);
-            return true;
-        }
-        if (name == styles) {
-            *data = FixedStyles(*data, fixes.defaultFont);
-            return true;
-        }
-        const int sheet = SheetOfPart(name);
-        *data = FixedCells(*data, bySheet.value(sheet));
-        if (fixes.protections.contains(sheet))
-            *data = FixedProtection(*data, fixes.protections.value(sheet));
-        if (fixes.pageLayouts.contains(sheet))
-            *data = FixedPageLayout(*data, fixes.pageLayouts.value(sheet));
-        return true;
+        if (sheet > 0 && (fixes.cells.contains(sheet) || fixes.protections.contains(sheet) ||
+                          fixes.pageLayouts.contains(sheet) || fixes.merges.contains(sheet)))
+            return std::make_unique<SheetPart>(sheet, fixes);
+        return nullptr;
     };
 
     const QString fixedPath = path + QStringLiteral(".fixed");
     unzFile in = unzOpen64(QFile::encodeName(path).constData());
     zipFile out = in ? zipOpen64(QFile::encodeName(fixedPath).constData(), APPEND_STATUS_CREATE) : nullptr;
-    bool ok = in && out && CopyParts(in, out, fixed, fix);
+    bool ok = in && out && CopyParts(in, out, rewrites);
     if (out && zipClose(out, nullptr) != ZIP_OK)
         ok = false;
     if (in)

@@ -12,9 +12,16 @@
 SheetCellDelegate::SheetCellDelegate(SheetBook* book, QTableView* view)
     : QStyledItemDelegate(view), book_(book), view_(view) {}
 
+// The width a cell's text has: its column's, or its merged block's.
+int SheetCellDelegate::width(int row, int col) const {
+    if (view_->columnSpan(row - 1, col - 1) > 1 || view_->rowSpan(row - 1, col - 1) > 1)
+        return view_->visualRect(view_->model()->index(row - 1, col - 1)).width();
+    return view_->columnWidth(col - 1);
+}
+
 QString SheetCellDelegate::shownText(int row, int col) const {
     const QFont font = SheetModel::fontOf(book_->format(row, col), book_->viewScale());
-    const double room = view_->columnWidth(col - 1) - 2 * Pad;
+    const double room = width(row, col) - 2 * Pad;
     return TextInRoom(*book_, book_->activeSheet(), row, col, room, QFontMetricsF(font, view_->viewport()));
 }
 
@@ -44,7 +51,7 @@ void SheetCellDelegate::paintText(QPainter* painter, const QStyleOptionViewItem&
                                   int left) const {
     const CellFormat format = book_->format(row, col);
     const QFont font = SheetModel::fontOf(format, book_->viewScale());
-    const int width = view_->columnWidth(col - 1);
+    const int width = this->width(row, col);
     const QString text =
         TextInRoom(*book_, book_->activeSheet(), row, col, width - 2 * Pad, QFontMetricsF(font, view_->viewport()));
     const Qt::Alignment align = SheetModel::alignmentOf(format, book_->value(row, col));

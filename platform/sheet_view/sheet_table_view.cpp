@@ -1,5 +1,6 @@
 #include "platform/sheet_view/sheet_table_view.h"
 
+#include "platform/sheet/sheet_xlsx_file.h"
 #include "platform/sheet_view/sheet_cell_delegate.h"
 
 #include <QFontMetricsF>
@@ -68,24 +69,27 @@ SheetTableView::SheetTableView(SheetBook* book, QWidget* parent)
     pullSelection();
 }
 
+// Workbooks measure columns in digits of the book's default font (that of the cells with
+// no format of their own), as LibreOffice lays them out.
 double SheetTableView::digitPixels() const {
-    const double d = QFontMetricsF(SheetModel::fontOf(CellFormat()), this).horizontalAdvance(QLatin1Char('0'));
+    const double d =
+        QFontMetricsF(SheetModel::fontOf(book_->formats().first()), this).horizontalAdvance(QLatin1Char('0'));
     return d > 0 ? d : 7;
 }
 
+// A column is as wide as a workbook stores it (its characters with their padding) in
+// digits of the book's default font.
 int SheetTableView::columnPixels(int width256) const {
     if (width256 <= 0)
         return 0;
-    return int(std::lround((width256 / 256.0 * digitPixels() + 5) * book_->viewScale() / 100.0));
+    return int(std::lround(StoredColumnWidth(width256) * digitPixels() * book_->viewScale() / 100.0));
 }
 
 int SheetTableView::rowPixels(int twips) const {
     return int(std::lround(twips / 20.0 * logicalDpiY() / 72.0 * book_->viewScale() / 100.0));
 }
 
-int SheetTableView::widthForPixels(int pixels) const {
-    return std::max(0, int(std::lround((pixels - 5) / digitPixels() * 256)));
-}
+int SheetTableView::widthForPixels(int pixels) const { return ColumnWidthFromDigits(pixels / digitPixels()); }
 
 void SheetTableView::applyLayout() {
     syncing_ = true;
@@ -105,6 +109,13 @@ void SheetTableView::applyLayout() {
     for (int r = 0; r < rows; ++r)
         if (isRowHidden(r) != s.hiddenRows.contains(r + 1))
             setRowHidden(r, s.hiddenRows.contains(r + 1));
+    // Merged blocks as one cell, as far as the shown part reaches.
+    clearSpans();
+    for (const CellRange& m : s.merges) {
+        const int lastRow = std::min(m.row2, rows), lastCol = std::min(m.col2, cols);
+        if (m.row1 <= rows && m.col1 <= cols && (lastRow > m.row1 || lastCol > m.col1))
+            setSpan(m.row1 - 1, m.col1 - 1, lastRow - m.row1 + 1, lastCol - m.col1 + 1);
+    }
     syncing_ = false;
 }
 
@@ -191,6 +202,15 @@ void SheetTableView::moveActive(int rows) {
     const int row = std::clamp(current.row() + rows, 0, MaxRow - 1);
     model_->ensureShown(row + 1, current.column() + 1);
     setCurrentIndex(model_->index(row, current.column()));
+}
+
+bool SheetTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (QTableView::edit(index, trigger, event))
+        return true;
+    // The table passes a refused edit over in silence.
+    if (index.isValid() && (trigger & editTriggers()) && book_->isCellProtected(index.row() + 1, index.column() + 1))
+        emit typingRefused(index.row() + 1, index.column() + 1);
+    return false;
 }
 
 void SheetTableView::keyPressEvent(QKeyEvent* event) {

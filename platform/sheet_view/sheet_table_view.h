@@ -7,7 +7,8 @@
 class SheetCellDelegate;
 
 // The table view of the active sheet: lettered columns, numbered rows, the sheet's widths,
-// heights, hidden rows and columns at its view scale, editing in the cell, and a
+// heights, hidden rows and columns at its view scale, its merged blocks each shown as
+// one cell, editing in the cell, and a
 // selection of one or more rectangles with an active cell that it keeps in step with the
 // book's. A selection made from the column (row) headers or by selecting all stands for
 // whole columns (rows), down (across) to the sheet's end. Ctrl+Home goes to A1, Ctrl+End
@@ -31,6 +32,7 @@ public:
     void scrollToCell(int row, int col);
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -45,6 +47,8 @@ protected:
 signals:
     // An entry typed into a cell has been stored (the active cell may have moved on since).
     void entryStored(int row, int col);
+    // A person began to type into, or double-clicked, a cell the sheet's protection keeps.
+    void typingRefused(int row, int col);
 
 public slots:
     void selectAll() override;

@@ -42,12 +42,14 @@ SheetWidget::SheetWidget(QWidget* parent)
         emit entryStored(book_->activeRow(), book_->activeCol());
     });
     connect(view_, &SheetTableView::entryStored, this, &SheetWidget::entryStored);
+    connect(view_, &SheetTableView::typingRefused, this, &SheetWidget::typingRefused);
+    connect(formulaBar_, &FormulaBar::typingRefused, this, &SheetWidget::typingRefused);
     connect(book_, &SheetBook::sheetsChanged, this, &SheetWidget::refreshTabs);
     connect(book_, &SheetBook::cutMarkChanged, this, &SheetWidget::cutMarkEnded);
     tabs_->installEventFilter(this);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (!refreshingTabs_ && index >= 0)
-            book_->setActiveSheet(index + 1);
+            book_->setActiveSheet(sheetOfTab(index));
     });
     refreshTabs();
 }
@@ -58,29 +60,39 @@ SheetWidget::~SheetWidget() {
     delete formulaBar_;
 }
 
+// A tab for each sheet but the hidden ones (unless a file left one the active sheet),
+// which carries its sheet's number.
 void SheetWidget::refreshTabs() {
     refreshingTabs_ = true;
-    while (tabs_->count() > book_->sheetCount())
-        tabs_->removeTab(tabs_->count() - 1);
-    for (int i = 1; i <= book_->sheetCount(); ++i) {
-        if (i > tabs_->count())
-            tabs_->addTab(book_->sheetName(i));
-        else
-            tabs_->setTabText(i - 1, book_->sheetName(i));
-    }
-    tabs_->setCurrentIndex(book_->activeSheet() - 1);
-    // Sheets grouped with the active one show in the highlight colour.
+    QList<int> shown;
     for (int i = 1; i <= book_->sheetCount(); ++i)
-        tabs_->setTabTextColor(i - 1, i != book_->activeSheet() && book_->isSheetSelected(i)
-                                          ? palette().color(QPalette::Highlight)
-                                          : QColor());
+        if (i == book_->activeSheet() || book_->sheet(i).visibility == SheetVisibility::Visible)
+            shown << i;
+    while (tabs_->count() > shown.size())
+        tabs_->removeTab(tabs_->count() - 1);
+    for (int t = 0; t < shown.size(); ++t) {
+        const int sheet = shown.at(t);
+        if (t >= tabs_->count())
+            tabs_->addTab(book_->sheetName(sheet));
+        else
+            tabs_->setTabText(t, book_->sheetName(sheet));
+        tabs_->setTabData(t, sheet);
+        // Sheets grouped with the active one show in the highlight colour.
+        tabs_->setTabTextColor(t, sheet != book_->activeSheet() && book_->isSheetSelected(sheet)
+                                      ? palette().color(QPalette::Highlight)
+                                      : QColor());
+    }
+    tabs_->setCurrentIndex(int(shown.indexOf(book_->activeSheet())));
     refreshingTabs_ = false;
 }
+
+// The sheet a tab shows, 0 for none.
+int SheetWidget::sheetOfTab(int tab) const { return tab >= 0 ? tabs_->tabData(tab).toInt() : 0; }
 
 bool SheetWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tabs_ && event->type() == QEvent::MouseButtonPress) {
         const auto* e = static_cast<QMouseEvent*>(event);
-        const int sheet = tabs_->tabAt(e->position().toPoint()) + 1;
+        const int sheet = sheetOfTab(tabs_->tabAt(e->position().toPoint()));
         if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier) && sheet >= 1 &&
             sheet != book_->activeSheet()) {
             book_->setSheetSelected(sheet, !book_->isSheetSelected(sheet));

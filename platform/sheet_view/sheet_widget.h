@@ -11,9 +11,9 @@ class QTabBar;
 class SheetTableView;
 
 // The spreadsheet component: a book with its formula bar, the table view of the active
-// sheet and the sheet tabs. Everything about the book's content goes through book();
-// this class adds what needs the screen: the clipboard, going to a cell, fitting column
-// widths to their texts, the mouse pointer, and printing.
+// sheet and the tabs of its sheets but the hidden ones. Everything about the book's
+// content goes through book(); this class adds what needs the screen: the clipboard,
+// going to a cell, fitting column widths to their texts, the mouse pointer, and printing.
 class SheetWidget : public QWidget {
     Q_OBJECT
 public:
@@ -58,6 +58,9 @@ public:
 signals:
     // An entry typed into a cell, or into the formula bar for the active cell, has been stored.
     void entryStored(int row, int col);
+    // Typing into a cell of the active sheet, or an entry for it in the formula bar, was
+    // refused: the sheet's protection keeps the cell.
+    void typingRefused(int row, int col);
 
 protected:
     // Ctrl and a click on a tab groups that sheet with the active one, or takes it out.
@@ -65,6 +68,7 @@ protected:
 
 private:
     void refreshTabs();
+    int sheetOfTab(int tab) const;
     void cutMarkEnded();
 
     SheetBook* book_;

@@ -78,6 +78,21 @@ WorksheetWindow::WorksheetWindow(EngineContext& context, MainFrame& frame, QWidg
             UserPrompts::show({QMessageBox::Warning, {}, std::exchange(*refusal, {})});
         });
     });
+    // Typing into a cell the sheet's protection keeps is refused with words, once for the
+    // keys typed before the message shows.
+    auto protectedCell = std::make_shared<QString>();
+    connect(ss_, &SheetWidget::typingRefused, this, [this, protectedCell](int row, int col) {
+        if (!protectedCell->isEmpty())
+            return;
+        *protectedCell = CellAddress::CellRef(row, col);
+        QTimer::singleShot(0, this, [protectedCell] {
+            UserPrompts::show({QMessageBox::Warning,
+                               {},
+                               QStringLiteral("The cell %1 is on a protected sheet and cannot be changed. "
+                                              "Format > Sheet > Protection takes the sheet's protection off.")
+                                   .arg(std::exchange(*protectedCell, {}))});
+        });
+    });
     frame_.setChildMenus(this, menus_);
 }
 

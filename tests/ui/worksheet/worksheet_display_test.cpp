@@ -26,14 +26,6 @@ protected:
         EXPECT_TRUE(view()->viewport()->rect().contains(rectOf(row, col))) << row << "," << col;
         return view()->viewport()->grab(rectOf(row, col).adjusted(1, 1, -1, -1)).toImage();
     }
-    // Pixels of another colour than the cell's first one.
-    static int ink(const QImage& image) {
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                count += image.pixel(x, y) != image.pixel(0, 0) ? 1 : 0;
-        return count;
-    }
     // Whether a text fits a column of the view as it is now, by the cell font's metrics.
     bool fits(const QString& text, int col) {
         const QFontMetricsF metrics(SheetModel::fontOf(CellFormat()), view()->viewport());
@@ -106,7 +98,7 @@ TEST_F(WorksheetDisplayTest, ANumberShowsTheDigitsThatFitItsColumn) {
         EXPECT_EQ(view()->cells()->shownText(row, 1), expected) << c.entry << " in " << c.width;
         writeExpected(row, 2, expected);
         ClickSheetCell(window, CellAddress::CellRef(row, 3));
-        EXPECT_GT(ink(painted(row, 1)), 0) << c.entry;
+        EXPECT_GT(InkPixels(painted(row, 1)), 0) << c.entry;
         EXPECT_EQ(painted(row, 1), painted(row, 2)) << c.entry << " in " << c.width << ": " << expected.toStdString();
         ++row;
     }
@@ -158,7 +150,7 @@ TEST_F(WorksheetDisplayTest, TypedDatesTimesAndPercentagesShowAsTypedAlignedRigh
     ClickSheetCell(window, "E1");
     for (int row = 1; row <= entries.size(); ++row) {
         EXPECT_EQ(painted(row, 1), painted(row, 3)) << entries.at(row - 1).toStdString();
-        EXPECT_EQ(ink(painted(row, 2)), 0) << entries.at(row - 1).toStdString();
+        EXPECT_EQ(InkPixels(painted(row, 2)), 0) << entries.at(row - 1).toStdString();
     }
 }
 
@@ -170,14 +162,14 @@ TEST_F(WorksheetDisplayTest, ATextRunsOnIntoTheEmptyCellsToItsRight) {
     TypeIntoSheet(window, "B3", "x");
     ClickSheetCell(window, "D4");
     // Beside an empty cell the text goes on; beside a full one it stops at its border.
-    EXPECT_GT(ink(painted(1, 2)), 0);
-    EXPECT_GT(ink(painted(1, 3)), 0);
+    EXPECT_GT(InkPixels(painted(1, 2)), 0);
+    EXPECT_GT(InkPixels(painted(1, 3)), 0);
     EXPECT_EQ(painted(1, 1), painted(2, 1));
     EXPECT_EQ(painted(2, 2), painted(3, 2));
     // A number does not run on.
     TypeIntoSheet(window, "A4", "123456789012345");
     ClickSheetCell(window, "D4");
-    EXPECT_EQ(ink(painted(4, 2)), 0);
+    EXPECT_EQ(InkPixels(painted(4, 2)), 0);
     // Once the neighbour is emptied, the text runs on again.
     ClickSheetCell(window, "B2");
     QTest::keyClick(view(), Qt::Key_Delete);
@@ -213,7 +205,7 @@ TEST_F(WorksheetDisplayTest, ANumberPaintsAsItsFormatSaysInItsSectionsColour) {
         if (c.color.isValid())
             book().formatRange(1, CellRange{row, 2, row, 2}, FormatChange{.color = c.color});
         ClickSheetCell(window, CellAddress::CellRef(row, 3));
-        EXPECT_GT(ink(painted(row, 1)), 0) << c.format;
+        EXPECT_GT(InkPixels(painted(row, 1)), 0) << c.format;
         EXPECT_EQ(painted(row, 1), painted(row, 2)) << c.format << " " << c.entry;
         ++row;
     }

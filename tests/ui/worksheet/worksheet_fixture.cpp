@@ -41,6 +41,14 @@ QString ShownInSheet(WorksheetWindow* window, const QString& cell) {
     return window->ss()->view()->model()->index(row - 1, col - 1).data().toString();
 }
 
+int InkPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) != image.pixel(0, 0) ? 1 : 0;
+    return count;
+}
+
 void WorksheetTest::SetUp() {
     DefaultPrinter::setSource([this] { return printer; });
     QApplication::clipboard()->clear();

@@ -8,6 +8,7 @@
 #include "ui/worksheet/worksheet_window.h"
 
 #include <QAction>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ void ClickSheetCell(WorksheetWindow* window, const QString& cell, Qt::KeyboardMo
 QString ShownInSheet(WorksheetWindow* window, const QString& cell);
 // A menu of the window's menu bar ("mnuEdit") opened, and one of its items clicked.
 void ClickMenuItem(WorksheetWindow* window, const char* menu, const char* item);
+// The pixels of a painted image of another colour than its first one.
+int InkPixels(const QImage& image);
 
 // The worksheet window on a recording frame, the default printer answered by the test
 // (there is one unless a test says otherwise), boxes and file dialogs answered.
