@@ -91,25 +91,34 @@ std::atomic<int> g_serverSilenceMs{30000};
 
 // Asks the server, on a thread of its own, whether it answers, about once a second,
 // until the wait ends; the thread is left to end by itself, a probe of a frozen server
-// taking seconds.
+// taking seconds. What it hears is its command's too: a trip begun once the server had
+// left a question of the command unanswered counts its silence from that question.
 class ServerProbe {
 public:
-    explicit ServerProbe(std::function<bool()> answers) : state_(std::make_shared<State>()) {
-        runLeftAlone([state = state_, answers = std::move(answers)] {
-            std::unique_lock lock(state->mutex);
-            while (!state->stop) {
-                const auto asked = std::chrono::steady_clock::now();
-                lock.unlock();
-                const bool answered = answers();
-                lock.lock();
-                // Silent from the first question left unanswered: never longer than it was.
-                if (answered)
-                    state->silentSince.reset();
-                else if (!state->silentSince)
-                    state->silentSince = asked;
-                state->changed.wait_for(lock, std::chrono::seconds(1), [&] { return state->stop; });
-            }
-        });
+    ServerProbe(std::function<bool()> answers, CommandBound::Handle command, QString server)
+        : state_(std::make_shared<State>()) {
+        runLeftAlone(
+            [state = state_, answers = std::move(answers), command = std::move(command), server = std::move(server)] {
+                std::unique_lock lock(state->mutex);
+                while (!state->stop) {
+                    const auto asked = std::chrono::steady_clock::now();
+                    lock.unlock();
+                    const bool answered = answers();
+                    std::optional<std::chrono::steady_clock::time_point> since;
+                    if (answered)
+                        CommandBound::serverAnswered(command, server);
+                    else
+                        since = CommandBound::serverUnanswered(command, server, asked);
+                    lock.lock();
+                    // Silent from the first question left unanswered, the command's where its
+                    // server had left one unanswered before: never longer than it was.
+                    if (answered)
+                        state->silentSince.reset();
+                    else if (!state->silentSince)
+                        state->silentSince = since;
+                    state->changed.wait_for(lock, std::chrono::seconds(1), [&] { return state->stop; });
+                }
+            });
     }
     ~ServerProbe() {
         {
@@ -257,7 +266,7 @@ public:
                 trip->quietSince = Clock::now();
             }
             if (!trip->probe && trip->wait.serverAnswers && msSince(trip->began) >= kProbeAfterMs)
-                trip->probe.emplace(trip->wait.serverAnswers);
+                trip->probe.emplace(trip->wait.serverAnswers, CommandBound::current(), trip->wait.server);
             if (breakIn && !trip->brokenInto && trip->began <= *stopAt_) {
                 trip->brokenInto = Clock::now();
                 brokeIn_ = true;

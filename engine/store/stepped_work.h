@@ -42,7 +42,9 @@ struct StatementWait {
 // windows runs this thread's work (besideTheWindows, whileStepping), that wait watches
 // it while it lives: names it in the progress window, breaks into it on Cancel and cuts
 // it a second later, and cuts it once its server has been silent for
-// serverSilenceMs(). Where none watches this thread, nothing, and wait is not asked.
+// serverSilenceMs(), counted from the first question of its command's the server left
+// unanswered (CommandBound). Where none watches this thread, nothing, and wait is not
+// asked.
 class RoundTrip {
 public:
     explicit RoundTrip(const std::function<StatementWait()>& wait);

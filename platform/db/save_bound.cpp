@@ -2,6 +2,7 @@
 
 #include "platform/core/transaction_gate.h"
 
+#include <QHash>
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -10,6 +11,8 @@ struct CommandBound::Command {
     std::mutex lock;
     Duration spent{};
     bool serverSilent = false;
+    // By server: since when it has answered none of the command's questions.
+    QHash<QString, TimePoint> unansweredSince;
 };
 
 namespace {
@@ -58,6 +61,23 @@ std::optional<CommandBound::Duration> CommandBound::spend(Duration waited) {
     const std::scoped_lock lock(c->lock);
     c->spent += waited;
     return std::chrono::duration_cast<Duration>(std::chrono::milliseconds(lockWaitMs())) - c->spent;
+}
+
+CommandBound::TimePoint CommandBound::serverUnanswered(const Handle& command, const QString& server, TimePoint asked) {
+    if (!command)
+        return asked;
+    const std::scoped_lock lock(command->lock);
+    auto since = command->unansweredSince.find(server);
+    if (since == command->unansweredSince.end())
+        since = command->unansweredSince.insert(server, asked);
+    return *since;
+}
+
+void CommandBound::serverAnswered(const Handle& command, const QString& server) {
+    if (!command)
+        return;
+    const std::scoped_lock lock(command->lock);
+    command->unansweredSince.remove(server);
 }
 
 void CommandBound::serverWentSilent() {

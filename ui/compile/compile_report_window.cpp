@@ -19,6 +19,7 @@
 #include "ui/shared/excel_export.h"
 #include "ui/shared/grid_menu.h"
 #include "ui/shared/operation_progress.h"
+#include "ui/shared/report_print.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -205,22 +206,9 @@ void CompileReportWindow::printDocument() {
     if (!document_ || !printer_)
         return;
     const BusyScope busy(*this);
-    if (!document_->pageLayout().isEquivalentTo(printer_->pageLayout())) {
-        // Paper or orientation chosen in the printer's dialog: the pages again, on it.
-        OperationProgress layingOut(context().hostOrSilent(), QStringLiteral("Print"),
-                                    QStringLiteral("Laying out the report on pages, please wait..."));
-        const bool laidOut = document_->layOut(printer_->pageLayout(), std::ref(layingOut));
-        preview_->setDocument(document_.get());
-        if (!laidOut)
-            return;
-    }
-    OperationProgress progress(context().hostOrSilent(), QStringLiteral("Print"),
-                               QStringLiteral("Printing the report, please wait..."));
-    if (!document_->print(*printer_, std::ref(progress)) && !context().hostOrSilent().cancelRequested())
-        reportError(ErrorNumber::FileAccess, QStringLiteral("cmdPrint"),
-                    QStringLiteral("The report could not be printed on %1.")
-                        .arg(printer_->outputFileName().isEmpty() ? printer_->printerName()
-                                                                  : printer_->outputFileName()));
+    if (const std::optional<QString> failed =
+            PrintReportPages(context().hostOrSilent(), *document_, *printer_, *preview_))
+        reportError(ErrorNumber::FileAccess, QStringLiteral("cmdPrint"), *failed);
 }
 
 void CompileReportWindow::closePreview() {

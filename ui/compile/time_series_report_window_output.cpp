@@ -13,6 +13,7 @@
 #include "ui/compile/time_series_report_window.h"
 #include "ui/shared/excel_export.h"
 #include "ui/shared/operation_progress.h"
+#include "ui/shared/report_print.h"
 #include "ui/shared/stopped_report.h"
 
 #include <QDateTime>
@@ -100,22 +101,9 @@ void TimeSeriesReportWindow::printDocument() {
     if (!document_ || !printer_)
         return;
     const BusyScope busy(*this);
-    if (!document_->pageLayout().isEquivalentTo(printer_->pageLayout())) {
-        // Paper or orientation chosen in the printer's dialog: the pages again, on it.
-        OperationProgress layingOut(context().hostOrSilent(), QStringLiteral("Print"),
-                                    QStringLiteral("Laying out the report on pages, please wait..."));
-        const bool laidOut = document_->layOut(printer_->pageLayout(), std::ref(layingOut));
-        printPreview_->setDocument(document_.get());
-        if (!laidOut)
-            return;
-    }
-    OperationProgress progress(context().hostOrSilent(), QStringLiteral("Print"),
-                               QStringLiteral("Printing the report, please wait..."));
-    if (!document_->print(*printer_, std::ref(progress)) && !context().hostOrSilent().cancelRequested())
-        reportError(ErrorNumber::FileAccess, QStringLiteral("cmdPrint_Click"),
-                    QStringLiteral("The report could not be printed on %1.")
-                        .arg(printer_->outputFileName().isEmpty() ? printer_->printerName()
-                                                                  : printer_->outputFileName()));
+    if (const std::optional<QString> failed =
+            PrintReportPages(context().hostOrSilent(), *document_, *printer_, *printPreview_))
+        reportError(ErrorNumber::FileAccess, QStringLiteral("cmdPrint_Click"), *failed);
 }
 
 void TimeSeriesReportWindow::cmdExport_Click() {

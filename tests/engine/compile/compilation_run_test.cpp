@@ -6,7 +6,9 @@
 #include "tests/support/qstring_printer.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -192,9 +194,10 @@ TEST_P(CompilationRunTest, ARunWhoseSaveIsRefusedLeavesTheOldSet) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblReport").toInt(), again.report.size());
 }
 
-// A stop is told by the stage that heard it: in the build, as the build's; once the
-// prices are built and before the save begins (the calculation, while the window still
-// shows the build), as the compilation's, never as a save's; in the save, as the save's.
+// A stop is told by the stage that heard it: in the build, as the build's (while its
+// prices are read, as a stop of the wait for the database); once the prices are built and
+// before the save begins (the calculation, while the window still shows the build), as
+// the compilation's; in the save, as the save's. Only the save's speaks of a save.
 // Whichever, the stored set stays as it was and the next run goes through.
 TEST_P(CompilationRunTest, AStopIsToldByTheStageThatHeardIt) {
     const CompileRequest r = request("01/2002", "02/2002", "03/2002");
@@ -204,22 +207,44 @@ TEST_P(CompilationRunTest, AStopIsToldByTheStageThatHeardIt) {
     const QStringList before = rowTexts(storedSet);
     const QString build = QStringLiteral("open Compile VAD Index by Outlet");
     const QString save = QStringLiteral("open Saving VAD Indices");
+    // The prices of the months are read once the build has begun: by region it says so
+    // first, and from then on their read waits until the stop breaks into it.
+    bool pricesHeld = false;
+    const BuildCaption holdThePrices = [&](const QString&) {
+        if (!std::exchange(pricesHeld, true))
+            holdReads(QStringLiteral("tblPrice"));
+    };
     struct Stage {
         const char* name;
+        CompileMethod method;
+        BuildCaption caption;
         // Whether the user stops at this point of the progress displays.
         std::function<bool(const QStringList&)> stopsAt;
         QString told;
     };
     const Stage stages[] = {
-        {"the build", [&](const QStringList& log) { return log.contains(build); }, CalcMessage::cancelled()},
+        {"the price read", CompileMethod::Region, holdThePrices, [&](const QStringList&) { return pricesHeld; },
+         QStringLiteral("The command was stopped while it waited for the database; nothing more of it was stored.")},
+        {"the build",
+         CompileMethod::Outlet,
+         {},
+         [&](const QStringList& log) { return log.contains(build); },
+         CalcMessage::cancelled()},
         {"the calculation",
+         CompileMethod::Outlet,
+         {},
          [&](const QStringList& log) {
              const qsizetype built = log.lastIndexOf(build);
              return built >= 0 && log.indexOf(QStringLiteral("close"), built) > built && !log.contains(save);
          },
          CalcMessage::calculationCancelled()},
-        {"the save", [&](const QStringList& log) { return log.contains(save); }, CalcMessage::saveCancelled()},
+        {"the save",
+         CompileMethod::Outlet,
+         {},
+         [&](const QStringList& log) { return log.contains(save); },
+         CalcMessage::saveCancelled()},
     };
+    const QRegularExpression aSave(QStringLiteral("\\bsave\\b"), QRegularExpression::CaseInsensitiveOption);
     for (const Stage& stage : stages) {
         SCOPED_TRACE(stage.name);
         host.progressLog.clear();
@@ -230,11 +255,17 @@ TEST_P(CompilationRunTest, AStopIsToldByTheStageThatHeardIt) {
                 stopped = true;
             }
         };
-        const AppError error = raised([&] { engine().RunCompilation(r); });
+        CompileRequest stageRequest = r;
+        stageRequest.method = stage.method;
+        const AppError error = raised([&] { engine().RunCompilation(stageRequest, stage.caption); });
         host.duringYield = {};
+        if (std::exchange(pricesHeld, false))
+            releaseReads(QStringLiteral("tblPrice"));
         EXPECT_TRUE(stopped);
         EXPECT_EQ(error.number(), ErrorNumber::Cancelled);
-        EXPECT_EQ(error.description(), stage.told);
+        EXPECT_TRUE(error.description().contains(stage.told)) << error.description().toStdString();
+        EXPECT_EQ(error.description().contains(aSave), stage.told == CalcMessage::saveCancelled())
+            << error.description().toStdString();
         EXPECT_EQ(rowTexts(storedSet), before);
         host.setCancel(false);
     }
