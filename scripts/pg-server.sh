@@ -20,10 +20,13 @@ if [ "$(id -u)" -eq 0 ]; then
   user=postgres
 fi
 
-# Starts the server of $dir on the port given.
+# Starts the server of $dir on the port given. Without autovacuum, no table is analysed
+# behind a test's back: a database copied from a template (tests/support/pg_test_server.h)
+# plans its statements as one filled by the same statements does.
 serve() {
   "${as_owner[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-p $1 -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null 2>&1
+    -o "-p $1 -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200 -c autovacuum=off" \
+    start >/dev/null 2>&1
 }
 
 # A server a test froze (SIGSTOP) cannot stop: its main process and every process of it

@@ -9,7 +9,9 @@
 #include "tests/support/thread_clock.h"
 #include "tests/support/throwaway_pg_server.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -291,22 +293,97 @@ int DbTest::count(const QString& table, const QString& where, const QVariantList
     return scalar(sql, params).toInt();
 }
 
-void DbTest::loadSqlFile(const QString& path) {
+namespace {
+
+// The statements of a seed file in one transaction, then the identities catch up.
+void loadSeed(const QString& connString, const SqlDialect& dialect, const QString& path) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    QSqlDatabase db = Connections::pooled(ctx.connString, nullptr);
+    QSqlDatabase db = Connections::pooled(connString, nullptr);
     db.transaction();
     for (const QString& statement : SqlScript::splitStatements(QString::fromUtf8(file.readAll())))
-        execStatement(db, dialectOf(ctx), statement);
+        execStatement(db, dialect, statement);
     db.commit();
     for (const auto& [table, column] : {std::pair{"tblEst", "EstSN"}, std::pair{"tblArea", "ID"}}) {
-        const QString catchUp = dialectOf(ctx).identityCatchUp(table, column);
-        if (!catchUp.isEmpty())
-            exec(catchUp);
+        const QString catchUp = dialect.identityCatchUp(table, column);
+        if (!catchUp.isEmpty()) {
+            const TestsOwnStatements own;
+            execStatement(Connections::pooled(connString, nullptr), dialect, {catchUp, {}});
+        }
     }
 }
 
-void DbTest::loadExample() { loadSqlFile(sourceDir() + QStringLiteral("data/seed/example.sql")); }
+QString examplePath() { return sourceDir() + QStringLiteral("data/seed/example.sql"); }
+
+// The example loaded, once per program, into a copy of the empty database file.
+QString exampleFile() {
+    static QTemporaryDir dir;
+    static const QString file = [] {
+        const QString path = dir.filePath(QStringLiteral("example.db3"));
+        if (!QFile::copy(dataDir() + QStringLiteral("system_cpi.db3"), path))
+            return QString();
+        const QString conn = FileConnectionString(path);
+        loadSeed(conn, SqlDialect::forKind(SqlDialect::Kind::SQLite), examplePath());
+        Connections::release(conn);
+        return ::testing::Test::HasFailure() ? QString() : path;
+    }();
+    return file;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether a descriptor of this process has the file open.
+bool openHere(const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo& fd :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == target)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void DbTest::loadSqlFile(const QString& path) { loadSeed(ctx.connString, dialectOf(ctx), path); }
+
+// Where the database is still the copy SetUp made (no session ever reached it; the file
+// as the template, nothing holding it), the copy of the example made once replaces it:
+// the same rows, keys and state as the statements give, at a fraction of their cost. The
+// loaded example's connection is left kept, as the load leaves it.
+void DbTest::loadExample() {
+    if (!replacedByExample())
+        loadSqlFile(examplePath());
+}
+
+bool DbTest::replacedByExample() {
+    if (isPg()) {
+        PgTestServer* server = PgTestServer::instance();
+        if (pgDatabase.isEmpty() || ctx.connString != server->connectionString(pgDatabase) ||
+            !server->untouched(pgDatabase))
+            return false;
+        const QString example = server->exampleTemplate(GetParam() == DbKind::PostgreSQLIcu, [](const QString& conn) {
+            loadSeed(conn, SqlDialect::forKind(SqlDialect::Kind::PostgreSQL), examplePath());
+            Connections::release(conn);
+        });
+        server->createDatabase(pgDatabase, example);
+    } else {
+        const QString file = dir.filePath(ctx.dbName);
+        if (ctx.connString != FileConnectionString(file) || QFile::exists(file + QStringLiteral("-journal")) ||
+            openHere(file) || fileBytes(file) != fileBytes(dataDir() + QStringLiteral("system_cpi.db3")))
+            return false;
+        const QString example = exampleFile();
+        if (example.isEmpty())
+            return false;
+        if (!QFile::remove(file) || !QFile::copy(example, file))
+            ADD_FAILURE() << "the example's copy could not replace " << file.toStdString();
+        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    Connections::pooled(ctx.connString, nullptr);
+    return true;
+}
 
 std::unique_ptr<ThrowawayPgServer> DbTest::exampleOnOwnServer() {
     std::unique_ptr<ThrowawayPgServer> server = emptyOnOwnServer();

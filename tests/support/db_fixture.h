@@ -63,6 +63,9 @@ protected:
     QStringList rowTexts(const QString& sql, const QVariantList& params = {});
     void loadSqlFile(const QString& path);  // statements of a seed file, then identities catch up
     void loadExample();                     // the example register on top of the reference rows
+    // loadExample's shortcut: where the database is still as SetUp made it, a copy of the
+    // example loaded once in the program replaces it. False, nothing changed, elsewhere.
+    bool replacedByExample();
     // Moves the test onto a PostgreSQL server of its own, which it may freeze, shut down
     // and start again: a database made there with the example register. Null, with the
     // failure added, when none could be had.

@@ -124,8 +124,29 @@ bool PgTestServer::databaseExists(const QString& name) {
     return q.exec() && q.next();
 }
 
+bool PgTestServer::untouched(const QString& name) {
+    // A session's own counts reach these figures at the latest as it ends, and until then
+    // it is one of numbackends.
+    QSqlQuery q(admin());
+    q.prepare(QStringLiteral("SELECT numbackends = 0 AND sessions = 0 FROM pg_stat_database WHERE datname = ?"));
+    q.addBindValue(name);
+    return q.exec() && q.next() && q.value(0).toBool();
+}
+
+QString PgTestServer::exampleTemplate(bool icu, const std::function<void(const QString&)>& fill) {
+    QString& kept = icu ? icuExampleTemplate_ : exampleTemplate_;
+    if (!kept.isEmpty())
+        return kept;
+    const QString name = (icu ? QStringLiteral("vad_tpl_icu_example_%1") : QStringLiteral("vad_tpl_example_%1"))
+                             .arg(QCoreApplication::applicationPid());
+    createDatabase(name, ensureTemplate(icu));
+    fill(connectionString(name));
+    kept = name;
+    return kept;
+}
+
 void PgTestServer::dropTemplate() {
-    for (QString* name : {&template_, &icuTemplate_}) {
+    for (QString* name : {&exampleTemplate_, &icuExampleTemplate_, &template_, &icuTemplate_}) {
         if (!name->isEmpty())
             dropDatabase(*name);
         name->clear();

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The throwaway PostgreSQL server that the test command starts on loopback. Its
@@ -24,6 +25,12 @@ public:
     void createDatabase(const QString& name, const QString& templateName = {});
     void dropDatabase(const QString& name);
     bool databaseExists(const QString& name);
+    // True while no session has ever connected to the database: it is still the copy
+    // it was made as.
+    bool untouched(const QString& name);
+    // The template with the example register too, made once by fill (given the new
+    // template's connection string, which it leaves closed).
+    QString exampleTemplate(bool icu, const std::function<void(const QString&)>& fill);
     void dropTemplate();
 
 private:
@@ -37,7 +44,7 @@ private:
     QString host_;
     int port_;
     QString user_;
-    QString template_, icuTemplate_;
+    QString template_, icuTemplate_, exampleTemplate_, icuExampleTemplate_;
     int counter_ = 0;
     int fileCopy_ = -1;  // -1 not yet asked
 };

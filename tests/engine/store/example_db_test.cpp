@@ -1,6 +1,9 @@
 #include "platform/db/connection_string.h"
 #include "platform/db/connections.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/pg_test_server.h"
+
+#include <QFile>
 
 namespace {
 
@@ -88,6 +91,72 @@ TEST_P(ExampleDatabase, NewOutletsGetKeysAboveTheLoadedOnes) {
 }
 
 VAD_BOTH_KINDS(ExampleDatabase);
+
+// The example copied into a test's database holds what loading it by its statements
+// gives: every row of every table and the keys the next rows get (on a file, the same
+// bytes). A database the test reached already is loaded, never replaced.
+class ExampleCopy : public DbTest {
+protected:
+    QStringList everyRow() {
+        const QString tables = isPg()
+                                   ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                                    "table_schema = current_schema() ORDER BY 1")
+                                   : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY 1");
+        QStringList rows;
+        for (const QString& table : rowTexts(tables)) {
+            QStringList ofTable = rowTexts(QStringLiteral("SELECT * FROM %1").arg(table));
+            ofTable.sort();
+            for (const QString& row : ofTable)
+                rows << table + QLatin1Char(':') + row;
+        }
+        if (isPg())
+            rows << rowTexts(QStringLiteral("SELECT sequencename, last_value FROM pg_sequences ORDER BY 1"));
+        return rows;
+    }
+    QString examplePath() const { return sourceDir() + QStringLiteral("data/seed/example.sql"); }
+};
+
+TEST_P(ExampleCopy, HoldsWhatLoadingTheExampleGives) {
+    ASSERT_TRUE(replacedByExample());
+    const QString copiedFile = dir.filePath(ctx.dbName);
+    const QStringList copied = everyRow();
+    EXPECT_GT(copied.size(), 1000);
+
+    const QString copiedConn = ctx.connString;
+    QString loadedDatabase;
+    const QString loadedFile = dir.filePath(QStringLiteral("loaded.db3"));
+    if (isPg()) {
+        loadedDatabase = PgTestServer::instance()->createTestDatabase();
+        ctx.connString = PgTestServer::instance()->connectionString(loadedDatabase);
+    } else {
+        ASSERT_TRUE(QFile::copy(dataDir() + QStringLiteral("system_cpi.db3"), loadedFile));
+        ctx.connString = FileConnectionString(loadedFile);
+    }
+    loadSqlFile(examplePath());
+    EXPECT_EQ(everyRow(), copied);
+    Connections::release(ctx.connString);
+    if (isPg()) {
+        PgTestServer::instance()->dropDatabase(loadedDatabase);
+    } else {
+        QFile loaded(loadedFile), copy(copiedFile);
+        ASSERT_TRUE(loaded.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(loaded.readAll() == copy.readAll()) << "the copied file differs from the loaded one";
+    }
+    ctx.connString = copiedConn;
+}
+
+TEST_P(ExampleCopy, ADatabaseTheTestReachedIsLoadedNotReplaced) {
+    EXPECT_EQ(count(QStringLiteral("tblArea")), 0);
+    EXPECT_FALSE(replacedByExample()) << "a connection is open on it";
+    exec(QStringLiteral("INSERT INTO tblArea (ID, AreaCode, AreaDesc) VALUES (99, 'ZZ', 'Planted')"));
+    Connections::release(ctx.connString);
+    EXPECT_FALSE(replacedByExample()) << "a row was written into it";
+    loadExample();
+    EXPECT_EQ(count(QStringLiteral("tblArea"), QStringLiteral("AreaCode = 'ZZ'")), 1);
+    EXPECT_EQ(count(QStringLiteral("tblArea")), 4);
+}
+
+VAD_BOTH_KINDS(ExampleCopy);
 
 // The built example file holds the same register as the seed.
 TEST(ExampleFile, HoldsTheSeededRegister) {

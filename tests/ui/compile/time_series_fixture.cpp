@@ -77,10 +77,11 @@ void TimeSeriesDb::storeManyCompilations(int outlets, int codes) {
     exec(QStringLiteral("CREATE TEMPORARY TABLE gen_outlet (n INTEGER)"));
     exec(QStringLiteral("CREATE TEMPORARY TABLE gen_code (k INTEGER)"));
     exec(QStringLiteral("CREATE TEMPORARY TABLE gen_month (d DATE)"));
-    for (int n = 1; n <= outlets; ++n)
-        exec(QStringLiteral("INSERT INTO gen_outlet (n) VALUES (?)"), {n});
-    for (int k = 1; k <= codes; ++k)
-        exec(QStringLiteral("INSERT INTO gen_code (k) VALUES (?)"), {k});
+    // The numbers from 1 up, each table in one statement rather than a statement a row.
+    const QString upTo = QStringLiteral("INSERT INTO %1 WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s "
+                                        "WHERE i < %2) SELECT i FROM s");
+    exec(upTo.arg(QStringLiteral("gen_outlet (n)")).arg(outlets));
+    exec(upTo.arg(QStringLiteral("gen_code (k)")).arg(codes));
     for (int m = 1; m <= 12; ++m)
         exec(QStringLiteral("INSERT INTO gen_month (d) VALUES (?)"), {QDate(2002, m, 1)});
     exec(QStringLiteral("INSERT INTO tblReport (EstSN, CompileMethod, ImputeFormula, ISIC, Digit, [Code], "
