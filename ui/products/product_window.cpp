@@ -406,6 +406,9 @@ void ProductWindow::txtEstWeight_KeyDown() {
             reportError(e, QStringLiteral("txtEstWeight_KeyDown"));
         return;
     }
+    // The weight at its date is stored: no more an edit to ask about, nor a change since read.
+    read_.stored(writes);
+    shownWeight_ = {estWeight_->text(), weightDate_->text(), shownWeight_.value(2)};
     weightFrame_->setTitle(QStringLiteral("Weight Data has been saved."));
     if (*weight != 0)
         OutletWeightImputation(context()).ImputeEstWeight(estWeight_->text(), weightDate_->text(), estSN_->text());
