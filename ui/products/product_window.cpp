@@ -131,6 +131,7 @@ ProductWindow::ProductWindow(EngineContext& context, MainFrame& frame, QWidget* 
     connect(cancel_, &QPushButton::clicked, this, [this] { cmdcancelP_Click(); });
     connect(priceInput_, &QPushButton::clicked, this, [this] { cmdPriceInput_Click(); });
     connectGrid();
+    startFocusIn(*grid_);
 }
 
 ProductWindow::~ProductWindow() = default;
