@@ -172,10 +172,6 @@ QMdiSubWindow* MainWindow::showChild(QWidget* window, Show how) {
     return sub;
 }
 
-WorksheetPage& MainWindow::openWorksheet(const QString& sheetTitle) {
-    return WorksheetWindow::openForSheet(context_, *this, sheetTitle);
-}
-
 WorksheetPage* MainWindow::openCleanWorksheet(const QString& sheetTitle) {
     return WorksheetWindow::openCleanForSheet(context_, *this, sheetTitle);
 }

@@ -72,7 +72,6 @@ public:
     void showDataSourceKind(int dataSource) override;
     QWidget* frameWidget() override { return this; }
     void setChildMenus(QWidget* window, const QList<QMenu*>& menus) override;
-    WorksheetPage& openWorksheet(const QString& sheetTitle) override;
     WorksheetPage* openCleanWorksheet(const QString& sheetTitle) override;
 
 signals:

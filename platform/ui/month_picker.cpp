@@ -1,10 +1,13 @@
 #include "platform/ui/month_picker.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QValidator>
@@ -202,9 +205,18 @@ void MonthPicker::keyPressEvent(QKeyEvent* event) {
 }
 
 // A click on the text starts the typing over in the part clicked, which is selected once
-// the line has placed its cursor (at the release).
+// the line has placed its cursor (at the release). The right button's menu, which the
+// line makes as its child and polishes as it shows, pastes as Ctrl+V does.
 bool MonthPicker::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == lineEdit() && event->type() == QEvent::ChildPolished) {
+        // Its Paste is the item connected to the line's paste, by the slot's name as Qt
+        // connects it or by the function.
+        if (auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child()))
+            for (QAction* item : menu->actions())
+                if (QObject::disconnect(item, SIGNAL(triggered()), lineEdit(), SLOT(paste())) ||
+                    QObject::disconnect(item, &QAction::triggered, lineEdit(), &QLineEdit::paste))
+                    connect(item, &QAction::triggered, this, &MonthPicker::paste);
+    } else if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const int slash = int(lineEdit()->text().indexOf(QLatin1Char('/')));
         const int at = lineEdit()->cursorPositionAt(press->position().toPoint());

@@ -9,15 +9,16 @@
 // A month picker ("MM/yyyy"), the one month box of every window. What is typed over it
 // is read as a whole, wherever the typing began: "06/2002", "062002", "06", Right,
 // "2002", a month alone ("06", the year kept) or a year alone ("2002", the month kept);
-// a paste (Ctrl+V) is read the same way. Typing starts over after a click (in the part
-// clicked), Ctrl+A, Home, End, Left or a Tab into the box; Right ends a month typed, and
-// Tab leaves the box. The box's month follows its text whenever the text is a month; a
-// text that is none yet ("06/20") stays as typed, also when the focus leaves, and the
-// box then shows no month (shownMonth), which the commands that read it refuse. A key or
-// a paste that can make no month ("13/2002") is refused, as the box always refuses it,
-// and said by refused. The arrow keys and the wheel step the month or the year, from the
-// month the box last held; the wheel turns the month only in the picker that has the
-// focus, and over another one scrolls its window.
+// a paste (Ctrl+V, Shift+Insert or the Paste of its right button's menu) is read the
+// same way. Typing starts over after a click (in the part clicked), Ctrl+A, Home, End,
+// Left or a Tab into the box; Right ends a month typed, and Tab leaves the box. The box's
+// month follows its text whenever the text is a month; a text that is none yet ("06/20")
+// stays as typed, also when the focus leaves, and the box then shows no month
+// (shownMonth), which the commands that read it refuse. A key or a paste that can make no
+// month ("13/2002") is refused, as the box always refuses it, and said by refused. The
+// arrow keys and the wheel step the month or the year, from the month the box last held;
+// the wheel turns the month only in the picker that has the focus, and over another one
+// scrolls its window.
 class MonthPicker : public QDateEdit {
     Q_OBJECT
 public:

@@ -103,7 +103,7 @@ TEST_P(FrontAfterQuestions, APickRefusedInTheProductWindowLeavesTheFocusInItsGri
 // Cancel in the price history opened from a price input window holding a typed price:
 // the price input window asks, and each answer leaves one price input window of the
 // outlet in front with the focus in its grid: Cancel the one with the typed price, No and
-// Yes the stored prices read anew (Yes with the typed price stored).
+// Yes a new one with the stored prices read anew (Yes with the typed price stored).
 TEST_P(FrontAfterQuestions, ThePriceWindowThatAskedIsTheOneInFront) {
     int price = 7;
     for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Yes}) {
@@ -138,17 +138,28 @@ TEST_P(FrontAfterQuestions, ThePriceWindowThatAskedIsTheOneInFront) {
         PriceInputWindow* front = left.first();
         FlexGrid& shown = *child<FlexGrid>(front, "fgPrice");
         EXPECT_EQ(front == prices, answer == QMessageBox::Cancel);
-        // The one that asked where the user typed; a new one from where it shows.
-        if (front == prices)
-            EXPECT_TRUE(focusOn(front, &shown));
-        else
-            EXPECT_TRUE(inFront(front));
+        EXPECT_TRUE(focusOn(front, &shown));
         EXPECT_EQ(shown.text(variety, PriceInputCol::LastMonth), answer == QMessageBox::No ? stored : typed);
         EXPECT_EQ(front->hasUnsavedPrices(), answer == QMessageBox::Cancel);
         boxes.emplace([](QMessageBox* box) { clickWithMouse(box->button(QMessageBox::No)); });
         front->parentWidget()->close();
         settle();
     }
+}
+
+// A window a person works in opens with the focus in its grid, painted in front: the
+// product window of an outlet, and the price input window its Price Input button opens.
+TEST_P(FrontAfterQuestions, AWindowOpensWithTheFocusInItsGrid) {
+    Commands::run(CommandId::LoadProduct, {2, {}, {}, {}});
+    auto* products = qobject_cast<ProductWindow*>(main->activeChild());
+    ASSERT_NE(products, nullptr);
+    settle();
+    EXPECT_TRUE(focusOn(products, child<FlexGrid>(products, "fgProd")));
+    clickWithMouse(child<QPushButton>(products, "cmdPriceInput"));
+    settle();
+    auto* prices = qobject_cast<PriceInputWindow*>(main->activeChild());
+    ASSERT_NE(prices, nullptr);
+    EXPECT_TRUE(focusOn(prices, child<FlexGrid>(prices, "fgPrice")));
 }
 
 // The main window's close box with an edited worksheet and a price window holding a

@@ -4,14 +4,12 @@
 #include "platform/sheet_view/sheet_table_view.h"
 #include "platform/sheet_view/sheet_widget.h"
 #include "tests/app/app_fixture.h"
-#include "tests/support/python_runner.h"
 #include "tests/ui/worksheet/worksheet_fixture.h"
 #include "ui/worksheet/default_printer.h"
 #include "ui/worksheet/worksheet_window.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -265,11 +263,7 @@ TEST_P(ItemWeightSheetInTheProgram, AfterASaveToTheDatabaseTheCloseBoxStillAsksA
 TEST_P(ItemWeightSheetInTheProgram, ItemWeightsStartFromACleanBook) {
     const QDir dir(shell->programDir.path());
     const QString before = dir.filePath(QStringLiteral("before.xlsx"));
-    ASSERT_TRUE(WriteWorkbookWithOpenpyxl(before, QStringLiteral("ws.title = 'Prices'\n"
-                                                                 "ws['D1'] = 'Heading'\n"
-                                                                 "ws.merge_cells('D1:E1')\n"
-                                                                 "ws.freeze_panes = 'A2'\n"
-                                                                 "wb.create_sheet('Notes')['A1'] = 'note'\n")));
+    ASSERT_TRUE(WriteBookOfMergePaneAndTwoSheets(before));
     ChooseFromMenuBar(*main, main->menuItem(QStringLiteral("mnuBlankWorksheet")));
     sheet = qobject_cast<WorksheetWindow*>(main->activeChild());
     ASSERT_NE(sheet, nullptr);
@@ -303,21 +297,11 @@ TEST_P(ItemWeightSheetInTheProgram, ItemWeightsStartFromACleanBook) {
     const QString after = dir.filePath(QStringLiteral("after.xlsx"));
     shell->program.fileAnswers = {FileDialogs::Choice{after, 1}};
     chooseFromMenuBar(sheet->menuItem(QStringLiteral("mnuFileSaveas")));
-    const QJsonObject read =
-        RunPythonJson(QStringLiteral("import sys, json, openpyxl\n"
-                                     "wb = openpyxl.load_workbook(sys.argv[1])\n"
-                                     "ws = wb.worksheets[0]\n"
-                                     "print(json.dumps({'sheets': wb.sheetnames,\n"
-                                     "    'merges': [str(m) for m in ws.merged_cells.ranges],\n"
-                                     "    'panes': ws.freeze_panes,\n"
-                                     "    'head': [ws.cell(1, c).value for c in range(1, 6)]}))\n"),
-                      {after})
-            .object();
-    EXPECT_EQ(read.value("sheets").toVariant().toStringList(), QStringList{"Sheet1"});
-    EXPECT_EQ(read.value("merges").toVariant().toStringList(), QStringList());
-    EXPECT_TRUE(read.value("panes").isNull()) << read.value("panes").toString().toStdString();
-    EXPECT_EQ(read.value("head").toVariant().toStringList(),
-              QStringList({"COICOP-ICP", "Level", "Description", "North", "South"}));
+    const SavedLayout saved = ReadSavedLayout(after, 1, 5);
+    EXPECT_EQ(saved.sheets, QStringList{"Sheet1"});
+    EXPECT_EQ(saved.merges, QStringList());
+    EXPECT_EQ(saved.pane, "");
+    EXPECT_EQ(saved.rows.value(0), QStringList({"COICOP-ICP", "Level", "Description", "North", "South"}));
 }
 
 // A weight below 0 in the sheet: the Save names its cell and stores nothing, nor asks to

@@ -45,8 +45,12 @@ void WriteOutletSheet(EngineContext& context, MainFrame& frame) {
         table << row;
     }
 
-    WorksheetPage& worksheet = frame.openWorksheet(QStringLiteral("Outlets Batch Edit/Upload"));
-    SheetBook& book = worksheet.book();
+    // The outlets are the book's whole: nothing of the book before stays around them for
+    // the save to read back.
+    WorksheetPage* worksheet = frame.openCleanWorksheet(QStringLiteral("Outlets Batch Edit/Upload"));
+    if (!worksheet)
+        return;
+    SheetBook& book = worksheet->book();
     const SheetBook::ProgramWriting writing(book);
     const int cols = int(headings().size());
     book.setText(1, 2,
@@ -83,10 +87,10 @@ void WriteOutletSheet(EngineContext& context, MainFrame& frame) {
             format(book, {3, c, lastRow, c}, left);
     book.setColHidden(1, 1, true);
     book.setSelection(1, 1, 1, 1);
-    worksheet.setStatusText(QStringLiteral("* indicates required fields. Do not change the table format. "
-                                           "You can add records at the bottom of the worksheet."));
+    worksheet->setStatusText(QStringLiteral("* indicates required fields. Do not change the table format. "
+                                            "You can add records at the bottom of the worksheet."));
     // Its save writes over the outlets it names: the outlets as read are what it checks.
-    worksheet.keepSheetRead(OutletSheetRead(outlets));
+    worksheet->keepSheetRead(OutletSheetRead(outlets));
 }
 
 }  // namespace OutletUploadSheet

@@ -51,6 +51,7 @@ PriceInputWindow::PriceInputWindow(EngineContext& context, MainFrame& frame, QWi
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     connectGrid();
+    startFocusIn(*fgPrice_);
     holdStandardSize();
 }
 

@@ -131,6 +131,7 @@ ProductWindow::ProductWindow(EngineContext& context, MainFrame& frame, QWidget* 
     connect(cancel_, &QPushButton::clicked, this, [this] { cmdcancelP_Click(); });
     connect(priceInput_, &QPushButton::clicked, this, [this] { cmdPriceInput_Click(); });
     connectGrid();
+    startFocusIn(*grid_);
 }
 
 ProductWindow::~ProductWindow() = default;
@@ -406,6 +407,9 @@ void ProductWindow::txtEstWeight_KeyDown() {
             reportError(e, QStringLiteral("txtEstWeight_KeyDown"));
         return;
     }
+    // The weight at its date is stored: no more an edit to ask about, nor a change since read.
+    read_.stored(writes);
+    shownWeight_ = {estWeight_->text(), weightDate_->text(), shownWeight_.value(2)};
     weightFrame_->setTitle(QStringLiteral("Weight Data has been saved."));
     if (*weight != 0)
         OutletWeightImputation(context()).ImputeEstWeight(estWeight_->text(), weightDate_->text(), estSN_->text());

@@ -75,8 +75,9 @@ public:
     NoteTarget noteTarget(int kind) const override;
     void noteEditorClosed(int kind) override;
 
-    // The window holds edits that are not stored.
-    bool hasUnsavedChanges() const override { return dirty_; }
+    // The window holds edits that are not stored: the grid's, or a weight box typed over
+    // (the outlet weight, its date, the adjusted weight), which the close asks about too.
+    bool hasUnsavedChanges() const override { return dirty_ || weightEdited() || adjustedWeightEdited(); }
     int outletShown() const override { return outletSN(); }
     // The outlet's serial number in the hidden box; 0 when it holds none.
     int outletSN() const;

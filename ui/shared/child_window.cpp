@@ -75,6 +75,8 @@ ChildWindow* ChildWindow::openWindowNamed(const QString& formName) {
     return nullptr;
 }
 
+void ChildWindow::startFocusIn(QWidget& control) { frontFocus_->startIn(control); }
+
 ChildWindow::BusyScope::BusyScope(ChildWindow& window) : window_(window) {
     if (window_.busy_++ != 0)
         return;

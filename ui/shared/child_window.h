@@ -128,6 +128,10 @@ protected:
     };
     // Called when the window becomes busy and when it is free again.
     virtual void busyChanged(bool busy);
+    // The control its user works in (its grid): it takes the focus as the window opens,
+    // once it shows, and gets it back as the control the user worked in last does
+    // (FrontFocus).
+    void startFocusIn(QWidget& control);
 
     // Closes the window, through its sub-window when it is in the main area; false when
     // it stays open.

@@ -28,6 +28,8 @@ FrontFocus::FrontFocus(QWidget& window) : QObject(&window), window_(window) {
     });
 }
 
+void FrontFocus::startIn(QWidget& control) { workingIn(&control); }
+
 void FrontFocus::workingIn(QWidget* control) {
     if (last_ != control) {
         if (last_)
@@ -86,6 +88,12 @@ bool FrontFocus::eventFilter(QObject* watched, QEvent* event) {
     // Typed into or clicked, the control Qt handed the focus to is where the user works now.
     if (watched == handedTo_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
         workingIn(handedTo_);
+    // The window put into the main area: its frame, given the focus as the window shows,
+    // hands it on.
+    if (watched == &window_ && event->type() == QEvent::ParentChange && window_.parentWidget())
+        window_.parentWidget()->installEventFilter(this);
+    if (watched == window_.parentWidget() && event->type() == QEvent::FocusIn && usable(last_))
+        last_->setFocus(Qt::OtherFocusReason);
     // The main window's activation reaches its child windows before Qt hands out the focus.
     if (watched == &window_ && event->type() == QEvent::WindowActivate && inFront()) {
         const QWidget* now = window_.window()->focusWidget();

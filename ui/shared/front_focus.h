@@ -13,6 +13,10 @@ class QWidget;
 // is, and the area brings that window to the front. The window's last control with the
 // focus takes it back instead, or the window itself while that control cannot.
 //
+// A window that opens with the focus on its frame (no control could take it as it was
+// shown) hands it to the control its user works in once that control can take it: the
+// one it names to start in (its grid), else the one that had the focus last.
+//
 // The control the user works in keeps its place also when it goes for a moment (a window
 // shown maximised over this one hides it while the area lays the windows out): the
 // control Qt hands the focus to then, the window's first button, is not where the user
@@ -21,6 +25,10 @@ class QWidget;
 class FrontFocus : public QObject {
 public:
     explicit FrontFocus(QWidget& window);
+
+    // The control the user starts in: it takes the focus as the window opens, as soon as
+    // it can, and is the one to come back to until the user works in another.
+    void startIn(QWidget& control);
 
     // While the window's commands are locked the window itself holds the focus: a
     // control locked with the focus would hand it on, perhaps to another window.

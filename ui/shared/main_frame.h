@@ -38,12 +38,9 @@ public:
     virtual void setChildMenus(QWidget* window, const QList<QMenu*>& menus) = 0;
     // Shows the one worksheet window as the active child, made and loaded first when
     // none is open, for a sheet writer of another window to write its table into. The
-    // window takes the sheet's title and leaves the file it showed: that file holds
-    // another sheet, and the next Save asks for a name.
-    virtual WorksheetPage& openWorksheet(const QString& sheetTitle) = 0;
-    // The same for a writer whose table is the book's whole: the book is emptied first,
-    // nothing of it left around the table (no sheet, merge, pane, name or format). A book
-    // with unsaved changes is asked about first; null when the user keeps it (Cancel, or
-    // a save that failed).
+    // book is emptied first, nothing of it left around the table (no sheet, merge, pane,
+    // name or format), and the window takes the sheet's title and no file: the next Save
+    // asks for a name. A book with unsaved changes is asked about first; null when the
+    // user keeps it (Cancel, or a save that failed).
     virtual WorksheetPage* openCleanWorksheet(const QString& sheetTitle) = 0;
 };

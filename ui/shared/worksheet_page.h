@@ -14,9 +14,9 @@ class SheetBook;
 using SheetRead = std::variant<ItemWeightsRead, OutletSheetRead>;
 
 // The worksheet window (ui/worksheet) as the sheet writers of other windows see it: the
-// main frame shows it (MainFrame::openWorksheet, with the sheet's title) and they write
-// into its book from cell A1 on, over what it holds or into a book emptied first
-// (openCleanWorksheet); the book is no longer the file it was opened from or saved as.
+// main frame shows it with its book emptied first (MainFrame::openCleanWorksheet, with the
+// sheet's title) and they write into the book from cell A1 on; the book is no longer the
+// file it was opened from or saved as.
 class WorksheetPage {
 public:
     virtual SheetBook& book() const = 0;

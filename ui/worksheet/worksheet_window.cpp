@@ -108,13 +108,6 @@ WorksheetWindow* WorksheetWindow::open(EngineContext& context, MainFrame& frame)
     return window;
 }
 
-WorksheetWindow& WorksheetWindow::openForSheet(EngineContext& context, MainFrame& frame, const QString& sheetTitle) {
-    WorksheetWindow* window = open(context, frame);
-    window->setWindowTitle(sheetTitle);
-    window->fileName_.clear();
-    return *window;
-}
-
 WorksheetWindow* WorksheetWindow::openCleanForSheet(EngineContext& context, MainFrame& frame,
                                                     const QString& sheetTitle) {
     WorksheetWindow* window = open(context, frame);

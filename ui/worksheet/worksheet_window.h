@@ -27,9 +27,9 @@ struct FormatChange;
 // "Edit Reveiw Item Weights" ("frmMain"): the worksheet window. One exists; it holds one
 // workbook in its spreadsheet `ss`, with the standard and formatting toolbars above it
 // and the seven-panel status bar `barStatus` below; while it is the active child the main
-// window's menu bar shows its menus. The sheet writers of other windows show it with
-// open() or a book emptied first (openCleanForSheet) and write into ss()->book() from cell
-// A1 on; showing it never clears the book.
+// window's menu bar shows its menus. The sheet writers of other windows show it with a
+// book emptied first (openCleanForSheet) and write into ss()->book() from cell A1 on;
+// showing it (open) never clears the book.
 class WorksheetWindow
     : public ChildWindow
     , public WorksheetPage {
@@ -41,12 +41,10 @@ public:
     // Shows the one worksheet window, made and loaded first when none is open, as the
     // active child of the main window, and returns it.
     static WorksheetWindow* open(EngineContext& context, MainFrame& frame);
-    // The same for a sheet writer (MainFrame::openWorksheet): the window takes the
-    // sheet's title and no file name, so that no Save writes the sheet over the file the
-    // book was opened from or saved as before.
-    static WorksheetWindow& openForSheet(EngineContext& context, MainFrame& frame, const QString& sheetTitle);
-    // The same with the book emptied first (MainFrame::openCleanWorksheet): null when the
-    // user keeps a book of unsaved changes.
+    // The same for a sheet writer (MainFrame::openCleanWorksheet): the book emptied first,
+    // the window with the sheet's title and no file name, so that no Save writes the sheet
+    // over the file the book was opened from or saved as before; null when the user keeps
+    // a book of unsaved changes.
     static WorksheetWindow* openCleanForSheet(EngineContext& context, MainFrame& frame, const QString& sheetTitle);
 
     // What the sheet writers use.

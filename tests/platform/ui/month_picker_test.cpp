@@ -1,5 +1,6 @@
 #include "platform/ui/month_picker.h"
 #include "tests/support/screen/month_typing.h"
+#include "tests/support/screen/painted_texts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +25,14 @@ struct Box {
         QApplication::setActiveWindow(&window);
     }
     QString text() const { return box->text(); }
+    // The texts the box draws (a selected part is drawn over the whole once more).
+    QStringList painted() const {
+        QStringList drawn;
+        for (const PaintedText& t : PaintedTexts(*box))
+            if (!drawn.contains(t.text))
+                drawn << t.text;
+        return drawn;
+    }
     std::optional<QDate> month() const { return box->shownMonth(); }
 
     QWidget window;
@@ -125,8 +134,8 @@ TEST(MonthPicker, AKeyThatMakesNoMonthIsRefused) {
     }
 }
 
-// A month pasted with Ctrl+V is read as the same text typed; a paste that makes no month
-// changes nothing and is said.
+// A month pasted with Ctrl+V, Shift+Insert or the right button's menu is read as the same
+// text typed; a paste that makes no month changes nothing and is said.
 TEST(MonthPicker, TakesAPastedMonth) {
     const struct {
         const char* pasted;
@@ -136,16 +145,18 @@ TEST(MonthPicker, TakesAPastedMonth) {
         {"06/2002", "06/2002", false}, {" 062002 ", "06/2002", false}, {"6.2002", "06/2002", false},
         {"2002", "08/2002", false},    {"13/2002", "08/2026", true},   {"June 2002", "08/2026", true},
     };
-    for (const MonthStart start : {MonthStart::ClickOnMonth, MonthStart::ClickOnYear, MonthStart::SelectAll})
-        for (const auto& c : cases) {
-            const Box b;
-            QSignalSpy refused(b.box, &MonthPicker::refused);
-            PasteMonth(*b.box, start, QString::fromLatin1(c.pasted));
-            SCOPED_TRACE(std::string(describe(start)) + ", " + c.pasted);
-            EXPECT_EQ(b.text(), QString::fromLatin1(c.shows));
-            EXPECT_EQ(refused.size(), c.refused ? 1 : 0);
-            EXPECT_EQ(b.box->date(), QDate::fromString(QString::fromLatin1(c.shows), QStringLiteral("MM/yyyy")));
-        }
+    for (const PasteBy by : kPastes)
+        for (const MonthStart start : {MonthStart::ClickOnMonth, MonthStart::ClickOnYear, MonthStart::SelectAll})
+            for (const auto& c : cases) {
+                const Box b;
+                QSignalSpy refused(b.box, &MonthPicker::refused);
+                SCOPED_TRACE(std::string(describe(by)) + ", " + describe(start) + ", " + c.pasted);
+                PasteMonth(*b.box, start, QString::fromLatin1(c.pasted), by);
+                EXPECT_EQ(b.text(), QString::fromLatin1(c.shows));
+                EXPECT_EQ(b.painted(), QStringList{QString::fromLatin1(c.shows)});
+                EXPECT_EQ(refused.size(), c.refused ? 1 : 0);
+                EXPECT_EQ(b.box->date(), QDate::fromString(QString::fromLatin1(c.shows), QStringLiteral("MM/yyyy")));
+            }
 }
 
 // The arrow keys step the part the typing is in, from the month the box last held.

@@ -1,11 +1,17 @@
 #include "tests/support/screen/month_typing.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateEdit>
 #include <QHash>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
 
 const char* describe(MonthStart start) {
     switch (start) {
@@ -14,6 +20,15 @@ const char* describe(MonthStart start) {
     case MonthStart::ClickOnYear: return "after a click on the year";
     case MonthStart::SelectAll: return "after Ctrl+A";
     case MonthStart::Home: return "after Home";
+    }
+    return "";
+}
+
+const char* describe(PasteBy by) {
+    switch (by) {
+    case PasteBy::CtrlV: return "with Ctrl+V";
+    case PasteBy::ShiftInsert: return "with Shift+Insert";
+    case PasteBy::Menu: return "from the right button's menu";
     }
     return "";
 }
@@ -87,10 +102,53 @@ void TypeMonth(QDateEdit& box, MonthStart how, const QString& keys) {
     }
 }
 
-void PasteMonth(QDateEdit& box, MonthStart how, const QString& text) {
+namespace {
+
+// The right button pressed over the box's text as the window system delivers it, which
+// opens the box's menu, and its Paste clicked with the left button once the menu shows.
+void pasteFromMenu(QDateEdit& box) {
+    QLineEdit* line = box.findChild<QLineEdit*>();
+    QWidget* top = line->window();
+    QString clicked;
+    QTimer menuShown;
+    QObject::connect(&menuShown, &QTimer::timeout, [&] {
+        const QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        menuShown.stop();
+        for (QAction* item : menu->actions())
+            if (item->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Paste"))) {
+                clicked = item->text();
+                const QPoint at = menu->actionGeometry(item).center();
+                QTest::mouseMove(menu, at);
+                QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+                break;
+            }
+        if (menu && menu->isVisible())
+            QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    menuShown.start(0);
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, line->mapTo(top, QPoint(4, line->height() / 2)));
+    const bool opened = !menuShown.isActive();
+    menuShown.stop();
+    // The offscreen screen made the menu the active window and leaves none active once it
+    // has closed; a desktop keeps the box's window active under its menus.
+    if (!QApplication::activeWindow())
+        QApplication::setActiveWindow(top);
+    ASSERT_TRUE(opened) << "no menu opened over the month box";
+    ASSERT_FALSE(clicked.isEmpty()) << "the month box's menu has no Paste to click";
+}
+
+}  // namespace
+
+void PasteMonth(QDateEdit& box, MonthStart how, const QString& text, PasteBy by) {
     QApplication::clipboard()->setText(text);
     start(box, how);
-    QTest::keyClick(focused(box), Qt::Key_V, Qt::ControlModifier);
+    switch (by) {
+    case PasteBy::CtrlV: QTest::keyClick(focused(box), Qt::Key_V, Qt::ControlModifier); break;
+    case PasteBy::ShiftInsert: QTest::keyClick(focused(box), Qt::Key_Insert, Qt::ShiftModifier); break;
+    case PasteBy::Menu: pasteFromMenu(box); break;
+    }
 }
 
 QList<MonthEntry> WaysToEnterJune2002() {
@@ -106,6 +164,9 @@ QList<MonthEntry> WaysToEnterJune2002() {
                  [](QDateEdit& box) { PasteMonth(box, MonthStart::ClickOnMonth, QStringLiteral("06/2002")); }});
     ways.append({QStringLiteral("062002 pasted after a click on the year"),
                  [](QDateEdit& box) { PasteMonth(box, MonthStart::ClickOnYear, QStringLiteral("062002")); }});
+    ways.append({QStringLiteral("06/2002 pasted from the right button's menu"), [](QDateEdit& box) {
+                     PasteMonth(box, MonthStart::ClickOnMonth, QStringLiteral("06/2002"), PasteBy::Menu);
+                 }});
     ways.append({QStringLiteral("Down twice after a click on the month"),
                  [](QDateEdit& box) { TypeMonth(box, MonthStart::ClickOnMonth, QStringLiteral("<Down><Down>")); }});
     return ways;

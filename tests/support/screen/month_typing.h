@@ -19,8 +19,15 @@ const char* describe(MonthStart start);
 // "06<Right>2002", "<Up>", "<Backspace>", "<Tab>".
 void TypeMonth(QDateEdit& box, MonthStart start, const QString& keys);
 
-// The text put on the clipboard, then pasted over the box with Ctrl+V after the start.
-void PasteMonth(QDateEdit& box, MonthStart start, const QString& text);
+// How a person pastes over a box: Ctrl+V, Shift+Insert, or the Paste of the menu that the
+// right button opens over the box's text.
+enum class PasteBy { CtrlV, ShiftInsert, Menu };
+inline constexpr PasteBy kPastes[] = {PasteBy::CtrlV, PasteBy::ShiftInsert, PasteBy::Menu};
+const char* describe(PasteBy by);
+
+// The text put on the clipboard, then pasted over the box after the start (with Ctrl+V
+// unless said). A menu that does not open, or has no Paste to click, fails the test.
+void PasteMonth(QDateEdit& box, MonthStart start, const QString& text, PasteBy by = PasteBy::CtrlV);
 
 // The ways a person puts June 2002 into a month box that shows 08/2002: typed after each
 // start, pasted, stepped with the arrow keys.

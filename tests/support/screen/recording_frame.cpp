@@ -30,10 +30,6 @@ QWidget* RecordingFrame::activeChild() const {
     return nullptr;
 }
 
-WorksheetPage& RecordingFrame::openWorksheet(const QString&) {
-    throw std::logic_error("this test's frame shows no worksheet: use WorksheetFrame");
-}
-
 WorksheetPage* RecordingFrame::openCleanWorksheet(const QString&) {
     throw std::logic_error("this test's frame shows no worksheet: use WorksheetFrame");
 }

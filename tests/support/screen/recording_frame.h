@@ -29,7 +29,6 @@ public:
     QWidget* frameWidget() override { return nullptr; }
     void setChildMenus(QWidget* window, const QList<QMenu*>& menus) override { childMenus[window] = menus; }
     // No worksheet here: a test of a sheet writer uses WorksheetFrame.
-    WorksheetPage& openWorksheet(const QString& sheetTitle) override;
     WorksheetPage* openCleanWorksheet(const QString& sheetTitle) override;
 
     QList<QPointer<QWidget>> children;

@@ -8,9 +8,6 @@
 class WorksheetFrame : public RecordingFrame {
 public:
     explicit WorksheetFrame(EngineContext& context) : context_(context) {}
-    WorksheetPage& openWorksheet(const QString& sheetTitle) override {
-        return WorksheetWindow::openForSheet(context_, *this, sheetTitle);
-    }
     WorksheetPage* openCleanWorksheet(const QString& sheetTitle) override {
         return WorksheetWindow::openCleanForSheet(context_, *this, sheetTitle);
     }

@@ -1,14 +1,17 @@
 // "Batch Edit/Upload": every outlet into the worksheet window, edited there and stored.
 #include "platform/sheet/sheet_book.h"
+#include "platform/sheet/sheet_files.h"
 #include "platform/sheet_view/sheet_table_view.h"
 #include "platform/sheet_view/sheet_widget.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "shell/file_dialogs.h"
 #include "tests/engine/store/outlet_fixture.h"
 #include "tests/support/screen/controls.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/worksheet_frame.h"
+#include "tests/ui/worksheet/worksheet_fixture.h"
 #include "ui/outlets/outlet_upload_sheet.h"
 #include "ui/outlets/outlet_window.h"
 #include "ui/worksheet/worksheet_window.h"
@@ -18,7 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -188,24 +193,92 @@ TEST_P(OutletUploadSheetTest, ANewOutletSavedTwiceIsStoredOnceUnderTheNumberColu
     EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstSN = ?", {added}).toString(), "New Shop South");
 }
 
-TEST_P(OutletUploadSheetTest, WrittenOverAWiderSheetTheOldCellsStayAndTheWidthIsRefused) {
+// A column typed beside the outlets' table makes it a sheet of another width, which the
+// save refuses.
+TEST_P(OutletUploadSheetTest, AColumnTypedBesideTheTableIsRefusedByTheSave) {
     if (IsSkipped() || HasFatalFailure())
         return;
     outlet("O-1", "Corner Shop", 5);
-    WorksheetWindow* worksheet = WorksheetWindow::open(ctx, frame);
-    worksheet->book().setEntry(1, 9, "old");
-    worksheet->book().setEntry(8, 2, "below");
-    write();
-    EXPECT_EQ(worksheet->book().text(1, 9), "old");
-    EXPECT_EQ(worksheet->book().text(8, 2), "below");
-    worksheet->mnuFileSaveDB_Click();
+    WorksheetWindow* worksheet = write();
+    ASSERT_NE(worksheet, nullptr);
+    worksheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(worksheet));
+    typeOver(worksheet, 1, 9, QStringLiteral("extra"));
+    ASSERT_EQ(worksheet->book().text(1, 9), "extra");
+    saveToDatabase(worksheet);
     EXPECT_EQ(program.texts(),
               QStringList{"Worksheet Error, you may have extra columns or worksheet format has been changed."});
+    EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstID = 'O-1'").toString(), "Corner Shop");
 }
 
-// The outlet sheet written over an open item-weight sheet of either form, then saved:
-// the save names the two kinds of sheet in one book and stores nothing of either.
-TEST_P(OutletUploadSheetTest, WrittenOverAnItemWeightSheetTheSaveNamesTheTwoKinds) {
+// A workbook of merged cells, a frozen row and two sheets opened, a cell typed, then the
+// outlet window's Batch Edit/Upload: the book is asked about first (Cancel keeps it as it
+// was, No lets it go), the outlets then stand in a book of their own, Save As writes
+// nothing of the book before, as openpyxl reads the file, and Save to VAD Database reads
+// the outlets back as they are stored.
+TEST_P(OutletUploadSheetTest, BatchEditUploadStartsFromACleanBook) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const int shop = outlet("O-1", "Corner Shop", 5);
+    QTemporaryDir dir;
+    const QString before = dir.filePath(QStringLiteral("before.xlsx"));
+    ASSERT_TRUE(WriteBookOfMergePaneAndTwoSheets(before));
+    WorksheetWindow* worksheet = WorksheetWindow::open(ctx, frame);
+    worksheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(worksheet));
+    program.fileAnswers = {FileDialogs::Choice{before, 0}};
+    ClickMenuItem(worksheet, "mnuFile", "mnufileopen");
+    ASSERT_EQ(worksheet->book().sheetCount(), 2);
+    ASSERT_EQ(worksheet->book().sheet(1).merges.size(), 1);
+    TypeIntoSheet(worksheet, QStringLiteral("B5"), QStringLiteral("mine"));
+    ASSERT_TRUE(worksheet->book().isChanged());
+
+    Commands::provide(CommandId::OutletUpload, [this] { OutletUploadSheet::WriteOutletSheet(ctx, frame); });
+    OutletWindow* outlets = OutletWindow::openNew(ctx, frame);
+    ASSERT_NE(outlets, nullptr);
+    const QString question = QStringLiteral("The worksheet has changes that are not saved. Save them first?");
+    program.clear();
+    program.answers = {QMessageBox::Cancel};
+    clickWithMouse(child<QPushButton>(outlets, "cmdOutletUpload"));
+    EXPECT_EQ(program.texts(), QStringList{question});
+    EXPECT_EQ(worksheet->fileName(), before);
+    EXPECT_EQ(worksheet->book().sheetCount(), 2);
+    EXPECT_EQ(ShownInSheet(worksheet, QStringLiteral("B5")), "mine");
+    EXPECT_EQ(ShownInSheet(worksheet, QStringLiteral("B2")), "");
+
+    program.clear();
+    program.answers = {QMessageBox::No};
+    clickWithMouse(child<QPushButton>(outlets, "cmdOutletUpload"));
+    EXPECT_EQ(program.texts(), QStringList{question});
+    ASSERT_EQ(ChildWindow::openInstance<WorksheetWindow>(), worksheet);
+    EXPECT_EQ(worksheet->book().sheetCount(), 1);
+    EXPECT_EQ(ShownInSheet(worksheet, QStringLiteral("B5")), "");
+    EXPECT_EQ(ShownInSheet(worksheet, QStringLiteral("B3")), "O-1");
+    EXPECT_FALSE(worksheet->book().isChanged());  // the program's table, no change of the user's
+
+    const QString after = dir.filePath(QStringLiteral("after.xlsx"));
+    program.fileAnswers = {FileDialogs::Choice{after, SheetFileFormat::Xlsx - 1}};
+    ClickMenuItem(worksheet, "mnuFile", "mnuFileSaveas");
+    const SavedLayout saved = ReadSavedLayout(after, 3, 8);
+    EXPECT_EQ(saved.sheets, QStringList{"Sheet1"});
+    EXPECT_EQ(saved.merges, QStringList());
+    EXPECT_EQ(saved.pane, "");
+    ASSERT_EQ(saved.rows.size(), 3);
+    EXPECT_EQ(saved.rows[1], QStringList({"Outlet SN*", "Outlet ID*", "Outlet Name*", "Area *", "Description",
+                                          "Area Compilable", "Outlet Status", ""}));
+    EXPECT_EQ(saved.rows[2].mid(1, 3), QStringList({"O-1", "Corner Shop", "AR01"}));
+
+    program.clear();
+    saveToDatabase(worksheet);
+    EXPECT_EQ(program.texts(), QStringList{"Outlet information has been save to the database."});
+    EXPECT_EQ(count("tblEst"), 1);
+    EXPECT_EQ(scalar("SELECT EstName FROM tblEst WHERE EstSN = ?", {shop}).toString(), "Corner Shop");
+}
+
+// A book that holds an outlet sheet over the first row of an item-weight sheet of either
+// form (as one the program wrote before its sheets started from a clean book, then saved
+// to a file): the save names the two kinds of sheet and stores nothing of either.
+TEST_P(OutletUploadSheetTest, ABookOfBothKindsOfSheetIsNamedAndNothingIsStored) {
     if (IsSkipped() || HasFatalFailure())
         return;
     const int shop = outlet("O-1", "Corner Shop", 5);
@@ -213,6 +286,8 @@ TEST_P(OutletUploadSheetTest, WrittenOverAnItemWeightSheetTheSaveNamesTheTwoKind
          "VALUES ('old', 'Old', 1, 'A9', 1, 1)");
     const QStringList forms[] = {{"COICOP-ICP", "Level", "Description", "AR01", "AR02", "AR03", "AR04", "AR05"},
                                  {"COICOP Code", "Level", "Description", "AR01"}};
+    const QStringList outletHeadings = {"Outlet SN*",  "Outlet ID*",      "Outlet Name*", "Area *",
+                                        "Description", "Area Compilable", "Outlet Status"};
     for (const QStringList& headings : forms) {
         SCOPED_TRACE(headings.first().toStdString());
         WorksheetWindow* worksheet = WorksheetWindow::open(ctx, frame);
@@ -220,15 +295,12 @@ TEST_P(OutletUploadSheetTest, WrittenOverAnItemWeightSheetTheSaveNamesTheTwoKind
         book.clear();
         for (int c = 0; c < headings.size(); ++c)
             book.setEntry(1, c + 1, headings.at(c));
-        for (int r = 2; r <= 6; ++r)
-            for (int c = 1; c <= headings.size(); ++c)
-                book.setEntry(r, c,
-                              c == 1   ? QStringLiteral("'01.1.%1").arg(r)
-                              : c == 2 ? QStringLiteral("5")
-                              : c == 3 ? QStringLiteral("Item")
-                                       : QString::number(r + c));
-        write();
-        ASSERT_EQ(book.text(2, 2), "Outlet ID*");
+        book.setEntry(1, 2, kWarning);
+        for (int c = 0; c < outletHeadings.size(); ++c)
+            book.setEntry(2, c + 1, outletHeadings.at(c));
+        const QStringList row = {QString::number(shop), "O-1", "Corner Shop North", "AR01", "", "North", "5"};
+        for (int c = 0; c < row.size(); ++c)
+            book.setEntry(3, c + 1, row.at(c));
         program.clear();
         worksheet->menuItem(QStringLiteral("mnuFileSaveDB"))->trigger();
         ASSERT_EQ(program.texts().size(), 1) << program.texts().join('|').toStdString();

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -393,6 +394,65 @@ TEST_P(ProductBasketTest, AnEmptyOutletWeightIsSavedAsNoughtAndOneThatIsNoNumber
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 0);
 }
 
+// A weight typed into a weight box with the keys marks the window changed as an edit of
+// its grid does: the window's close (its Cancel, or the close box) asks, Yes stores the
+// weight, No drops it, Cancel keeps the window with the typed weight. A weight typed back
+// to what the box showed is no change.
+TEST_P(ProductBasketTest, AWeightTypedIsAskedAboutAtTheClose) {
+    const struct {
+        const char* box;
+        const char* column;
+        QMessageBox::StandardButton answer;
+        bool closeBox;  // the window's close box, else its Cancel button
+    } cases[] = {
+        {"txtEstWeight", "EstWeight", QMessageBox::Yes, false},
+        {"txtEstWeight", "EstWeight", QMessageBox::No, true},
+        {"txtEstWeight", "EstWeight", QMessageBox::Cancel, false},
+        {"txtadjWeight", "EstAdjWeight", QMessageBox::Yes, true},
+        {"txtadjWeight", "EstAdjWeight", QMessageBox::No, false},
+        {"txtadjWeight", "EstAdjWeight", QMessageBox::Cancel, true},
+    };
+    const auto stored = [this](const char* column) {
+        return scalar(QStringLiteral("SELECT %1 FROM tblEstWeight WHERE EstSN = 1").arg(QLatin1String(column)))
+            .toString();
+    };
+    int typedWeight = 300;
+    for (const auto& c : cases) {
+        const QString typed = QString::number(++typedWeight);
+        SCOPED_TRACE(std::string(c.box) + (c.answer == QMessageBox::Yes  ? " Yes"
+                                           : c.answer == QMessageBox::No ? " No"
+                                                                         : " Cancel"));
+        const QString before = stored(c.column);
+        ProductWindow* window = open(1);
+        ASSERT_NE(window, nullptr);
+        QApplication::setActiveWindow(window);
+        QLineEdit* weight = box(window, c.box);
+        QTest::mouseClick(weight, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), weight);
+        QTest::keyClick(weight, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(weight, typed);
+        program.clear();
+        program.answers = {c.answer};
+        if (c.closeBox)
+            window->close();
+        else
+            press(window, "cmdcancelP");
+        EXPECT_EQ(program.texts(), QStringList{kCloseQuestion});
+        EXPECT_EQ(stored(c.column), c.answer == QMessageBox::Yes ? typed : before);
+        EXPECT_EQ(window->isClosing(), c.answer != QMessageBox::Cancel);
+        if (c.answer != QMessageBox::Cancel)
+            continue;
+        EXPECT_EQ(weight->text(), typed);
+        // Typed back to what it showed, the box holds nothing to ask about.
+        QTest::keyClick(weight, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(weight, before);
+        program.clear();
+        press(window, "cmdcancelP");
+        EXPECT_EQ(program.texts(), QStringList());
+        EXPECT_TRUE(window->isClosing());
+    }
+}
+
 TEST_P(ProductBasketTest, AddProductNumbersAfterTheHighestNumber) {
     addOutlet(46, 5);
     addProd(46, QStringLiteral("11.01.11.1_02"), 1, 1);
@@ -723,15 +783,21 @@ TEST_P(ProductBasketTest, PriceInputAndRefreshOpenThroughTheCommands) {
     EXPECT_EQ(fresh->outletSN(), 1);
 }
 
+// The weight typed is stored by Enter: the fresh window opens without asking about it.
 TEST_P(ProductBasketTest, EnterInTheWeightBoxSavesImputesTheAreaAndOpensAFreshWindow) {
     ProductWindow* window = open(1);
+    QApplication::setActiveWindow(window);
     QLineEdit* weight = box(window, "txtEstWeight");
-    weight->setText(QStringLiteral("700"));
+    QTest::mouseClick(weight, Qt::LeftButton);
+    QTest::keyClick(weight, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(weight, QStringLiteral("700"));
     QTest::keyClick(weight, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_FALSE(window->isClosing());
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 848);
 
+    program.clear();
     QTest::keyClick(weight, Qt::Key_Return);
+    EXPECT_EQ(program.texts(), QStringList());
     EXPECT_TRUE(window->isClosing());
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT EstWeight FROM tblEstWeight WHERE EstSN = 1")).toDouble(), 700);
     // Area AR01 at 1/2000: group 1 (outlets 1 and 6, both reporting) keeps its own
@@ -745,6 +811,29 @@ TEST_P(ProductBasketTest, EnterInTheWeightBoxSavesImputesTheAreaAndOpensAFreshWi
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(box(fresh, "txtEstWeight")->text(), QStringLiteral("700"));
     EXPECT_EQ(box(fresh, "txtadjWeight")->text(), QStringLiteral("700"));
+}
+
+// An adjusted weight typed, then Enter in the weight box: the weight is stored, and the
+// fresh window's opening asks about the adjusted weight; Yes stores it over the weight
+// just stored, which is no change of another's to ask about.
+TEST_P(ProductBasketTest, AnAdjustedWeightTypedBeforeEnterInTheWeightBoxIsAskedAboutAndStored) {
+    ProductWindow* window = open(4);
+    QApplication::setActiveWindow(window);
+    const auto typeInto = [](QLineEdit* box, const QString& text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    };
+    typeInto(box(window, "txtadjWeight"), QStringLiteral("12"));
+    QLineEdit* weight = box(window, "txtEstWeight");
+    typeInto(weight, QStringLiteral("0"));
+    program.clear();
+    program.answers = {QMessageBox::Yes};
+    QTest::keyClick(weight, Qt::Key_Return);
+    EXPECT_EQ(program.texts(), QStringList{kCloseQuestion});
+    EXPECT_TRUE(window->isClosing());
+    EXPECT_EQ(rowTexts(QStringLiteral("SELECT EstWeight, EstAdjWeight FROM tblEstWeight WHERE EstSN = 4")),
+              QStringList{"0|12"});
 }
 
 TEST_P(ProductBasketTest, EnterWithABlankWeightSavesNoughtWithoutImputingAndRefusesAWordedOne) {

@@ -2,11 +2,14 @@
 
 #include "platform/sheet_view/sheet_table_view.h"
 #include "platform/sheet_view/sheet_widget.h"
+#include "tests/support/python_runner.h"
 #include "tests/support/screen/grid_mouse.h"
 #include "ui/worksheet/default_printer.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -47,6 +50,36 @@ int InkPixels(const QImage& image) {
         for (int x = 0; x < image.width(); ++x)
             count += image.pixel(x, y) != image.pixel(0, 0) ? 1 : 0;
     return count;
+}
+
+bool WriteBookOfMergePaneAndTwoSheets(const QString& path) {
+    return WriteWorkbookWithOpenpyxl(path, QStringLiteral("ws.title = 'Prices'\n"
+                                                          "ws['D1'] = 'Heading'\n"
+                                                          "ws.merge_cells('D1:E1')\n"
+                                                          "ws.freeze_panes = 'A2'\n"
+                                                          "wb.create_sheet('Notes')['A1'] = 'note'\n"));
+}
+
+SavedLayout ReadSavedLayout(const QString& path, int rows, int cols) {
+    const QJsonObject read =
+        RunPythonJson(QStringLiteral("import sys, json, openpyxl\n"
+                                     "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                     "ws = wb.worksheets[0]\n"
+                                     "rows, cols = int(sys.argv[2]), int(sys.argv[3])\n"
+                                     "print(json.dumps({'sheets': wb.sheetnames,\n"
+                                     "    'merges': [str(m) for m in ws.merged_cells.ranges],\n"
+                                     "    'pane': ws.freeze_panes or '',\n"
+                                     "    'rows': [[ws.cell(r, c).value for c in range(1, cols + 1)]\n"
+                                     "             for r in range(1, rows + 1)]}))\n"),
+                      {path, QString::number(rows), QString::number(cols)})
+            .object();
+    SavedLayout layout{read.value("sheets").toVariant().toStringList(),
+                       read.value("merges").toVariant().toStringList(),
+                       read.value("pane").toString(),
+                       {}};
+    for (const QJsonValue& row : read.value("rows").toArray())
+        layout.rows << row.toVariant().toStringList();
+    return layout;
 }
 
 void WorksheetTest::SetUp() {

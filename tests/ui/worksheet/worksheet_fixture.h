@@ -24,6 +24,19 @@ void ClickMenuItem(WorksheetWindow* window, const char* menu, const char* item);
 // The pixels of a painted image of another colour than its first one.
 int InkPixels(const QImage& image);
 
+// A book such as a sheet writer finds before it: a sheet "Prices" with a heading merged
+// over D1:E1 and its first row frozen, and a second sheet "Notes"; written with openpyxl.
+bool WriteBookOfMergePaneAndTwoSheets(const QString& path);
+// What openpyxl reads of a saved book: its sheet names, the merges and frozen pane of its
+// first sheet, and the texts of that sheet's first rows from A1 (an empty cell is "").
+struct SavedLayout {
+    QStringList sheets;
+    QStringList merges;
+    QString pane;  // empty when none is frozen
+    QList<QStringList> rows;
+};
+SavedLayout ReadSavedLayout(const QString& path, int rows, int cols);
+
 // The worksheet window on a recording frame, the default printer answered by the test
 // (there is one unless a test says otherwise), boxes and file dialogs answered.
 class WorksheetTest : public ::testing::Test {
