@@ -1,22 +1,29 @@
 // An outlet deleted, from its outlet window or from the outlet list: its product, price
 // input and price history windows close with it, none asking about what was typed there
 // (nothing of it has an outlet left to be stored under); another outlet's window stays.
+// The outlet selection of Create Excel for Update drops the outlet's row instead.
+#include "engine/store/engine_part.h"
+#include "engine/store/outlet_store.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/screen/grid_mouse.h"
+#include "tests/support/screen/painted_texts.h"
 #include "ui/outlets/outlet_search_window.h"
 #include "ui/outlets/outlet_window.h"
+#include "ui/prices/outlet_selection_window.h"
 #include "ui/prices/price_history_window.h"
 #include "ui/prices/price_input_window.h"
 #include "ui/products/product_rows.h"
 #include "ui/products/product_window.h"
 #include "ui/shared/outlet_search_panel.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -56,6 +63,23 @@ protected:
     int pricesOf(int estSN) {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrice WHERE EstSN = ?"), {estSN}).toInt();
     }
+    // Deleted from the outlet list as a person deletes it: its row clicked, Delete, Yes.
+    void deleteFromTheOutletList(int estSN) {
+        Commands::run(CommandId::ListAllOutlets);
+        auto* list = qobject_cast<OutletSearchWindow*>(main->activeChild());
+        ASSERT_NE(list, nullptr);
+        FlexGrid& g = *child<FlexGrid>(list, "fg1");
+        const int row = RowOfOutlet(g, estSN);
+        ASSERT_GT(row, 0);
+        ClickRow(g, row);
+        clickWithMouse(child<QPushButton>(list, "cmdDelete"));
+    }
+    static int RowOfOutlet(const FlexGrid& g, int estSN) {
+        for (int row = g.fixedRows(); row < g.rows(); ++row)
+            if (g.text(row, OutletListCol::Sn) == QString::number(estSN))
+                return row;
+        return -1;
+    }
 };
 
 TEST_P(DeletedOutletWindows, TheWindowsOfADeletedOutletCloseWithIt) {
@@ -79,19 +103,7 @@ TEST_P(DeletedOutletWindows, TheWindowsOfADeletedOutletCloseWithIt) {
              main->activateChild(outlet);
              clickWithMouse(child<QPushButton>(outlet, "cmdDelEst"));
          }},
-        {"the outlet list", 3,
-         [this](int estSN) {
-             Commands::run(CommandId::ListAllOutlets);
-             auto* list = qobject_cast<OutletSearchWindow*>(main->activeChild());
-             ASSERT_NE(list, nullptr);
-             FlexGrid& g = *child<FlexGrid>(list, "fg1");
-             int row = 1;
-             while (row < g.rows() && g.text(row, OutletListCol::Sn) != QString::number(estSN))
-                 ++row;
-             ASSERT_LT(row, g.rows());
-             ClickRow(g, row);
-             clickWithMouse(child<QPushButton>(list, "cmdDelete"));
-         }},
+        {"the outlet list", 3, [this](int estSN) { deleteFromTheOutletList(estSN); }},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.from);
@@ -112,6 +124,64 @@ TEST_P(DeletedOutletWindows, TheWindowsOfADeletedOutletCloseWithIt) {
         EXPECT_EQ(pricesOf(place.estSN), prices);
         EXPECT_EQ(windowsOf(other), QStringList{"frmProd"});
     }
+}
+
+// The outlets ticked for a price input workbook: the one deleted leaves the list, known
+// by its serial number (its clone, of the same ID and name, stays), and every other
+// tick stays as the user left it.
+TEST_P(DeletedOutletWindows, TheOutletSelectionDropsADeletedOutletAndKeepsTheOtherTicks) {
+    const int original = 2, other = 5;
+    ASSERT_TRUE(EnginePart<OutletStore>(ctx).CloneEst(original));
+    const int clone = scalar(QStringLiteral("SELECT MAX(EstSN) FROM tblEst")).toInt();
+    const QString id = scalar(QStringLiteral("SELECT EstID FROM tblEst WHERE EstSN = ?"), {original}).toString();
+
+    Commands::run(CommandId::OutletsToExcel);
+    auto* selection = main->findChild<OutletSelectionWindow*>();
+    ASSERT_NE(selection, nullptr);
+    QApplication::setActiveWindow(main);
+    FlexGrid& g = *child<FlexGrid>(selection, "fg1");
+    for (const int estSN : {original, clone, other}) {
+        ASSERT_GT(RowOfOutlet(g, estSN), 0) << estSN;
+        ClickCheckBox(g, RowOfOutlet(g, estSN), OutletListCol::Id);
+    }
+    const auto ticked = [&] {
+        QList<int> serials;
+        for (int row = g.fixedRows(); row < g.rows(); ++row)
+            if (selection->tick(row) == 1)
+                serials << g.text(row, OutletListCol::Sn).toInt();
+        std::sort(serials.begin(), serials.end());
+        return serials;
+    };
+    ASSERT_EQ(ticked(), (QList<int>{original, other, clone}));
+    const int outlets = g.rows() - 1;
+    // The rows of the ID the grid paints scrolled to a row: the clone is listed last,
+    // far from the original.
+    const auto paintedRowsAround = [&](int row) {
+        g.scrollToCell(row, OutletListCol::Id);
+        int rows = 0;
+        for (const PaintedText& painted : PaintedTexts(g))
+            rows += painted.text == id;
+        return rows;
+    };
+    ASSERT_EQ(RowOfOutlet(g, clone), g.rows() - 1);
+    ASSERT_EQ(paintedRowsAround(g.rows() - 1), 1);
+
+    shell->program.clear();
+    shell->program.answers = {QMessageBox::Yes};
+    deleteFromTheOutletList(clone);
+    if (HasFatalFailure())
+        return;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstSN = ?"), {clone}), 0);
+    ASSERT_EQ(shell->program.boxes.size(), 1) << shell->program.texts().join('|').toStdString();
+
+    EXPECT_EQ(RowOfOutlet(g, clone), -1);
+    EXPECT_EQ(g.rows() - 1, outlets - 1);
+    EXPECT_EQ(ticked(), (QList<int>{original, other}));
+    EXPECT_EQ(paintedRowsAround(g.rows() - 1), 0);
+    EXPECT_EQ(paintedRowsAround(RowOfOutlet(g, original)), 1);
+    EXPECT_TRUE(
+        child<QGroupBox>(selection, "Frame2")->title().endsWith(QStringLiteral("total %1 records").arg(outlets - 1)));
 }
 
 VAD_BOTH_KINDS(DeletedOutletWindows);

@@ -2,12 +2,14 @@
 
 #include "engine/store/cell_value.h"
 #include "engine/store/engine_part.h"
+#include "engine/store/outlet_search.h"
 #include "engine/store/product_queries.h"
 #include "platform/core/app_error.h"
 #include "platform/ui/flex_grid.h"
 #include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "shell/database_changes.h"
 #include "shell/user_prompts.h"
 #include "shell/wait_cursor.h"
 #include "shell/window_sizes.h"
@@ -21,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <optional>
@@ -30,6 +33,22 @@ namespace {
 constexpr int kTicked = 1, kUnticked = 2;
 // Even rows shaded to "Market", check boxes to tick; an empty status is no status.
 constexpr OutletListLook kLook{0, OutletListCol::Market, true, true};
+
+// The search result without the row of the outlet estSN; its spare row stays.
+QueryResult withoutOutlet(const QueryResult& found, int estSN) {
+    if (found.isEmpty())
+        return found;
+    const int sn = found.fieldIndex(QStringLiteral("EstSN"));
+    QueryResult kept(found.fieldNames(), 0);
+    for (int r = 0; r < found.rowCount(); ++r) {
+        if (wholeNumber(found.cell(r, sn)) == estSN)
+            continue;
+        kept.appendRow();
+        for (int f = 0; f < found.fieldCount(); ++f)
+            kept.cell(kept.rowCount() - 1, f) = found.cell(r, f);
+    }
+    return kept;
+}
 
 }  // namespace
 
@@ -107,6 +126,10 @@ OutletSelectionWindow::OutletSelectionWindow(EngineContext& context, MainFrame&,
     grid_->setEnabled(false);
     grid_->hide();
     showLink(false);
+
+    // By its serial number: a clone carries the same ID and stays.
+    connect(&DatabaseChanges::instance(), &DatabaseChanges::outletDeleted, this,
+            [this](int estSN) { dropOutlet(estSN); });
 }
 
 OutletSelectionWindow::~OutletSelectionWindow() = default;
@@ -176,6 +199,10 @@ void OutletSelectionWindow::search() {
         if (option == OutletSearchOption::Aph)
             searchFrame_->clearBoxesOf(OutletSearchOption::Aph);
     }
+    showFound();
+}
+
+void OutletSelectionWindow::showFound() {
     if (found_.isEmpty()) {
         grid_->setEnabled(false);
         grid_->hide();
@@ -192,6 +219,29 @@ void OutletSelectionWindow::search() {
                          QStringLiteral(" records"));
 }
 
+void OutletSelectionWindow::dropOutlet(int estSN) {
+    QueryResult kept = withoutOutlet(found_, estSN);
+    if (kept.rowCount() == found_.rowCount())
+        return;
+    QSet<QString> ticked;
+    for (const int row : tickedRows())
+        ticked << grid_->text(row, OutletListCol::Sn);
+    found_ = std::move(kept);
+    ResetOutletList(*grid_, searchFrame_->lastColumn());
+    showFound();
+    for (int r = grid_->fixedRows(); r < grid_->rows(); ++r)
+        if (ticked.contains(grid_->text(r, OutletListCol::Sn)))
+            grid_->setCellChecked(r, OutletListCol::Id, 1);
+}
+
+QList<int> OutletSelectionWindow::tickedRows() const {
+    QList<int> rows;
+    for (int r = grid_->fixedRows(); r < grid_->rows(); ++r)
+        if (tick(r) == kTicked)
+            rows << r;
+    return rows;
+}
+
 int OutletSelectionWindow::tick(int row) const {
     return grid_->cellChecked(row, OutletListCol::Id) == 1 ? kTicked : kUnticked;
 }
@@ -206,23 +256,39 @@ void OutletSelectionWindow::cmdSelectAll_Click() {
 }
 
 void OutletSelectionWindow::cmdXlSheet_Click() {
-    QStringList ticked;
-    for (int r = 0; r < grid_->rows(); ++r)
-        if (r >= grid_->fixedRows() && tick(r) == kTicked)
-            ticked << grid_->text(r, OutletListCol::Sn);
+    const QList<int> ticked = tickedRows();
     if (ticked.isEmpty()) {
         UserPrompts::inform(QStringLiteral("Please select the Outlets"));
         return;
     }
     QueryResult basket;
+    QStringList gone;
+    QList<int> goneSNs;
     try {
         const BusyScope busy(*this);
-        const EnginePart<ProductQueries> engine(context());
-        for (const QString& estSN : ticked)
-            AppendBasketRows(basket,
-                             engine.GetEstProd(requireWholeNumber(estSN, QStringLiteral("outlet serial number"))));
+        const EnginePart<ProductQueries, OutletSearch> engine(context());
+        for (const int row : ticked) {
+            const QString estSN = grid_->text(row, OutletListCol::Sn);
+            const int sn = requireWholeNumber(estSN, QStringLiteral("outlet serial number"));
+            const QueryResult rows = engine.GetEstProd(sn);
+            // A deleted outlet has no basket: it is named, not left out without a word.
+            if (rows.isEmpty() && engine.GetEst(OutletSearch::BySerialNumber, estSN).isEmpty()) {
+                gone << grid_->text(row, OutletListCol::Id) + QStringLiteral(" (") +
+                            grid_->text(row, OutletListCol::Name) + QStringLiteral(", serial number ") + estSN + u')';
+                goneSNs << sn;
+            }
+            AppendBasketRows(basket, rows);
+        }
     } catch (const AppError& e) {
         reportError(e, QStringLiteral("cmdXlSheet_Click"));
+        return;
+    }
+    if (!gone.isEmpty()) {
+        UserPrompts::inform(QStringLiteral("No workbook was made: these ticked outlets have been deleted since "
+                                           "they were listed, and are taken off the list:\n") +
+                            gone.join(u'\n'));
+        for (const int sn : goneSNs)
+            dropOutlet(sn);
         return;
     }
     showLink(CreatePriceReinputWorkbook(context(), basket, this));

@@ -12,7 +12,8 @@ class QLabel;
 
 // "Create Excel Price Input Sheet" ("frmEstSel"): finds outlets as the outlet search
 // does, lets the user tick them and writes the price input workbook for the products and
-// varieties of the ticked ones; a link then opens the workbook. One at a time.
+// varieties of the ticked ones; a link then opens the workbook. One at a time. An outlet
+// deleted (DatabaseChanges::outletDeleted) leaves the list, the other ticks kept.
 class OutletSelectionWindow
     : public ChildWindow
     , public GridMenuCommands
@@ -31,7 +32,9 @@ public:
     // Chooses "List All Establishment" and lists every outlet.
     void optListall_Click();
     void cmdSelectAll_Click();
-    // Gathers the ticked outlets' baskets and writes the workbook.
+    // Gathers the ticked outlets' baskets and writes the workbook. A ticked outlet no
+    // longer stored (deleted by another user) is named, leaves the list, and no workbook
+    // is made.
     void cmdXlSheet_Click();
     void cmdRefresh_Click() { cmdGo_Click(); }
     void cmdClose_Click();
@@ -54,6 +57,12 @@ protected:
 private:
     void optionChosen(Option option);
     void search();
+    // The outlets of found_ in the grid, or the words that there are none.
+    void showFound();
+    // Takes the outlet off found_ and the grid; the other rows keep their ticks.
+    void dropOutlet(int estSN);
+    // The grid rows ticked.
+    QList<int> tickedRows() const;
     void showLink(bool visible);
 
     OutletSearchPanel* searchFrame_;

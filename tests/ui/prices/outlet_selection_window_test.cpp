@@ -2,6 +2,7 @@
 #include "tests/engine/store/basket_fixture.h"
 #include "tests/support/python_runner.h"
 #include "tests/support/screen/controls.h"
+#include "tests/support/screen/grid_mouse.h"
 #include "tests/support/screen/program_state_guard.h"
 #include "tests/support/screen/recording_frame.h"
 #include "ui/prices/outlet_selection_window.h"
@@ -65,6 +66,16 @@ protected:
         return names;
     }
     int rowOf(const QString& name) const { return int(listedNames().indexOf(name)) + 1; }
+    // The rows of the last workbook below its headings, columns A to J, as openpyxl reads them.
+    static QJsonArray workbookRows() {
+        return RunPythonJson(QStringLiteral(R"PY(
+import sys, json, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps([[c.value for c in r] for r in ws.iter_rows(min_row=3, max_col=10)]))
+)PY"),
+                             {gExcelFile()})
+            .array();
+    }
 
     ProgramStateGuard program;
     RecordingFrame frame;
@@ -209,13 +220,7 @@ TEST_P(OutletSelectionScreen, TickedOutletsOfAnyStatusMakeTheWorkbookAndTheLinkO
     ASSERT_TRUE(QFile::exists(gExcelFile()));
 
     // Outlets in grid order (Xeno Mart 1 before Yellow Shop 2), each with its two rows.
-    const QJsonArray rows = RunPythonJson(QStringLiteral(R"PY(
-import sys, json, openpyxl
-ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
-print(json.dumps([[c.value for c in r] for r in ws.iter_rows(min_row=3, max_col=10)]))
-)PY"),
-                                          {gExcelFile()})
-                                .array();
+    const QJsonArray rows = workbookRows();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].toArray()[0].toString(), QStringLiteral("1"));
     EXPECT_EQ(rows[2].toArray()[0].toString(), QStringLiteral("2"));
@@ -242,6 +247,53 @@ TEST_P(OutletSelectionScreen, AFailedBasketReadIsReportedAndNoWorkbookIsMade) {
     EXPECT_TRUE(program.texts().first().contains(QStringLiteral("cmdXlSheet_Click, frmEstSel")));
     EXPECT_EQ(gExcelFile(), QStringLiteral("earlier.xlsx"));
     EXPECT_TRUE(child<QLabel>(window, QStringLiteral("lblIMGExcel"))->isHidden());
+}
+
+// An outlet ticked and then deleted by another user before the workbook is asked for:
+// no workbook leaves it out without a word. The outlet is named and taken off the list,
+// the other ticks stay, and the next Create Excel Sheet makes the workbook of those.
+TEST_P(OutletSelectionScreen, AnOutletDeletedAfterItsTickIsNamedAndNoWorkbookIsMade) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    clickButton(window, "optListall");
+    for (const char* name : {"Xeno Mart", "Yellow Shop", "Market 9"})
+        ClickCheckBox(*grid(), rowOf(QString::fromLatin1(name)), OutletListCol::Id);
+    ASSERT_EQ(window->tick(rowOf(QStringLiteral("Xeno Mart"))), 1);
+    exec(QStringLiteral("DELETE FROM tblEst WHERE EstSN = 1"));
+    gExcelFile() = QStringLiteral("earlier.xlsx");
+    {
+        const ModalWatch<PeriodDialog> months;
+        clickWithMouse(child<QPushButton>(window, QStringLiteral("cmdXlSheet")));
+        EXPECT_EQ(months.seen, 0);
+    }
+    ASSERT_EQ(program.texts().size(), 1);
+    EXPECT_TRUE(program.texts().first().startsWith(QStringLiteral("No workbook was made")));
+    EXPECT_TRUE(program.texts().first().contains(QStringLiteral("O-0001 (Xeno Mart, serial number 1)")))
+        << program.texts().first().toStdString();
+    EXPECT_FALSE(program.texts().first().contains(QStringLiteral("Market 9")));
+    EXPECT_EQ(gExcelFile(), QStringLiteral("earlier.xlsx"));
+    EXPECT_TRUE(child<QLabel>(window, QStringLiteral("lblIMGExcel"))->isHidden());
+    EXPECT_EQ(rowOf(QStringLiteral("Xeno Mart")), 0);
+    EXPECT_TRUE(caption().endsWith(QStringLiteral("total 56 records")));
+    for (int r = 1; r < grid()->rows(); ++r) {
+        const QString name = grid()->text(r, 1);
+        EXPECT_EQ(window->tick(r), name == "Yellow Shop" || name == "Market 9" ? 1 : 2) << name.toStdString();
+    }
+
+    program.clear();
+    whenModal<PeriodDialog>([](PeriodDialog* w) {
+        child<QDateEdit>(w, "DTPicker1")->setDate(QDate(2024, 3, 1));
+        child<QComboBox>(w, "cmbPeriod")->setCurrentText(QStringLiteral("1"));
+        clickButton(w, "cmdOK");
+    });
+    clickWithMouse(child<QPushButton>(window, QStringLiteral("cmdXlSheet")));
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+    ASSERT_NE(gExcelFile(), QStringLiteral("earlier.xlsx"));
+    const QJsonArray rows = workbookRows();
+    ASSERT_EQ(rows.size(), 2);
+    for (const QJsonValue& row : rows)
+        EXPECT_EQ(row.toArray()[0].toString(), QStringLiteral("2"));
+    QFile::remove(gExcelFile());
 }
 
 VAD_BOTH_KINDS(OutletSelectionScreen);
