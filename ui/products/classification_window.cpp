@@ -150,7 +150,8 @@ void ClassificationWindow::showList(bool shown) {
 }
 
 void ClassificationWindow::ListAll(const QString& strProdDef) {
-    const QString text = search_->text().isEmpty() ? QStringLiteral("All") : search_->text();
+    const QString typed = keyWords();
+    const QString text = typed.isEmpty() ? QStringLiteral("All") : typed;
     QueryResult result;
     try {
         result = EnginePart<ClassificationQueries>(context()).GetCPI(text, strProdDef, 0, false, int(purpose_));
@@ -169,9 +170,11 @@ void ClassificationWindow::cmdListAll_Click() {
     ListAll(QStringLiteral("ICPSPD"));
 }
 
+QString ClassificationWindow::keyWords() const { return search_->text().trimmed(); }
+
 void ClassificationWindow::cmdSearch_Click() {
-    const QString text = search_->text();
-    if (text.trimmed().isEmpty()) {
+    const QString text = keyWords();
+    if (text.isEmpty()) {
         UserPrompts::inform(QStringLiteral("Please provide the key word for search!"));
         search_->setFocus();
         return;
@@ -179,7 +182,7 @@ void ClassificationWindow::cmdSearch_Click() {
     QueryResult result;
     try {
         bool byCode = false;
-        text.trimmed().left(2).toDouble(&byCode);
+        text.left(2).toDouble(&byCode);
         const EnginePart<ClassificationQueries> engine(context());
         if (byCode) {
             result = engine.GetCPIByCode(text);

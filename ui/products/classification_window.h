@@ -74,6 +74,9 @@ protected:
 private:
     void Form_Load();
     void serve(Purpose purpose, const ProductCodeRequest& request = {});
+    // The search box's text without the blanks around it: a code or word typed with a
+    // blank after it finds what it finds without.
+    QString keyWords() const;
     bool CheckResult(const QueryResult& result);
     void PopGrid(const QueryResult& result);
     void showList(bool shown);

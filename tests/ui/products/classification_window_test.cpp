@@ -192,6 +192,53 @@ TEST_P(ClassificationTest, ADescriptionListedWithoutItsNodeGivesItsOwnCode) {
     EXPECT_EQ(gridOf(window)->text(1, ProductCol::Desc), QStringLiteral("Rice/Basmati rice"));
 }
 
+// The key words as a person types them into the picker opened from a product row, with
+// blanks around, and Enter: the blanks are no part of the code or the word searched.
+TEST_P(ClassificationTest, KeyWordsTypedWithBlanksAroundFindWhatTheyFindWithout) {
+    smallClassification();
+    ProductWindow* window = open(1);
+    QApplication::setActiveWindow(window);
+    ClassificationWindow* picker = pickerFor(window, 1);
+    ASSERT_NE(picker, nullptr);
+    QApplication::setActiveWindow(picker);
+    QLineEdit* search = child<QLineEdit>(picker, "txtSearchProd");
+    const struct {
+        const char* typed;
+        QStringList listed;
+    } cases[] = {
+        {"rice ", {"01.1.1.1", "01", "02"}},
+        {"  basmati  ", {"01.1.1.1", "01", "02"}},
+        {"01.1.1.1_02 ", {"02"}},
+        {" 01.1.1.1_02", {"02"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + '"');
+        QTest::mouseClick(search, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), search);
+        QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+        EXPECT_EQ(column(listOf(picker), ClassificationCol::Code), c.listed);
+        program.clear();
+    }
+
+    // Left typed in the box, the words are what the variety chooser's "..." lists by.
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("rice "));
+    whenModal<VarietyPicker>([](VarietyPicker* chooser) {
+        QTest::mouseClick(child<QPushButton>(chooser, "cmdSelect"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(chooser, "cmdCancel"), Qt::LeftButton);
+    });
+    QString code, desc;
+    SelectVariety(ctx, *frame, {}, {}, code, desc, ClassificationWindow::parentCodeList(ctx, *frame));
+    EXPECT_EQ(picker->purpose(), ClassificationWindow::Purpose::VarietyParent);
+    EXPECT_TRUE(program.texts().isEmpty()) << program.texts().join('|').toStdString();
+    EXPECT_TRUE(listOf(picker)->isVisible());
+    EXPECT_EQ(column(listOf(picker), ClassificationCol::Code), (QStringList{"01.1.1.1", "01", "02"}));
+}
+
 // A word search lists a description under a node not its own: "Beef stew with rice", a
 // restaurant meal, follows the rice node's descriptions. Picked and saved, the new
 // product takes the meal's own code and its own node's title.
