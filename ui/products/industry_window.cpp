@@ -71,13 +71,15 @@ void IndustryWindow::cmdListAll_Click() {
 }
 
 void IndustryWindow::cmdSearch_Click() {
-    if (search_->text().trimmed().isEmpty()) {
+    // Blanks typed around the words are no part of them.
+    const QString words = search_->text().trimmed();
+    if (words.isEmpty()) {
         UserPrompts::inform(QStringLiteral("Please provide the key word for search!"));
         search_->setFocus();
         return;
     }
     try {
-        PopGrid(EnginePart<ClassificationQueries>(context()).GetSIC(search_->text()));
+        PopGrid(EnginePart<ClassificationQueries>(context()).GetSIC(words));
     } catch (const AppError& e) {
         ErrorReporter::ShowAppError(e.number(), QStringLiteral("cmdSearch_Click, frmSelectInd"), e.description());
     }

@@ -3,6 +3,7 @@
 #include "ui/products/industry_window.h"
 #include "ui/products/product_looks.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
@@ -46,6 +47,29 @@ TEST_P(IndustryWindowTest, ASearchFindingNothingHidesTheListUntilOneFindsRows) {
     search->setText(QStringLiteral(" "));
     clickButton(window, "cmdSearch");
     EXPECT_EQ(lastBox(), QStringLiteral("Please provide the key word for search!"));
+}
+
+// Words typed with blanks around them find what the words alone find.
+TEST_P(IndustryWindowTest, KeyWordsTypedWithBlanksAroundFindWhatTheyFindWithout) {
+    IndustryWindow* window = openIndustries();
+    QApplication::setActiveWindow(window);
+    const FlexGrid* grid = child<FlexGrid>(window, "vsfg");
+    QLineEdit* search = child<QLineEdit>(window, "txtSearchInd");
+    QStringList listed[2];
+    const char* typed[2] = {"retail", "  retail "};
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(search, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), search);
+        QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed[i]));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        for (int r = 1; r < grid->rows(); ++r)
+            listed[i] << grid->text(r, IndustryCol::Code);
+    }
+    EXPECT_EQ(lastBox(), QString());
+    ASSERT_FALSE(listed[0].isEmpty());
+    EXPECT_LT(listed[0].size(), count(QStringLiteral("tblISIC")));
+    EXPECT_EQ(listed[1], listed[0]);
 }
 
 VAD_BOTH_KINDS(IndustryWindowTest);
