@@ -1,7 +1,8 @@
 // An outlet deleted, from its outlet window or from the outlet list: its product, price
 // input and price history windows close with it, none asking about what was typed there
 // (nothing of it has an outlet left to be stored under); another outlet's window stays.
-// The outlet selection of Create Excel for Update drops the outlet's row instead.
+// The outlet list and the outlet selection of Create Excel for Update drop the outlet's
+// row instead.
 #include "engine/store/engine_part.h"
 #include "engine/store/outlet_store.h"
 #include "platform/ui/flex_grid.h"
@@ -182,6 +183,46 @@ TEST_P(DeletedOutletWindows, TheOutletSelectionDropsADeletedOutletAndKeepsTheOth
     EXPECT_EQ(paintedRowsAround(RowOfOutlet(g, original)), 1);
     EXPECT_TRUE(
         child<QGroupBox>(selection, "Frame2")->title().endsWith(QStringLiteral("total %1 records").arg(outlets - 1)));
+}
+
+// The outlet list open behind other windows: the outlet deleted from its outlet window
+// leaves the list as painted; a clone of the same ID stays.
+TEST_P(DeletedOutletWindows, TheOutletListDropsAnOutletDeletedFromItsWindow) {
+    const int original = 2;
+    ASSERT_TRUE(EnginePart<OutletStore>(ctx).CloneEst(original));
+    const int clone = scalar(QStringLiteral("SELECT MAX(EstSN) FROM tblEst")).toInt();
+    const QString id = scalar(QStringLiteral("SELECT EstID FROM tblEst WHERE EstSN = ?"), {original}).toString();
+    Commands::run(CommandId::ListAllOutlets);
+    auto* list = qobject_cast<OutletSearchWindow*>(main->activeChild());
+    ASSERT_NE(list, nullptr);
+    FlexGrid& g = *child<FlexGrid>(list, "fg1");
+    const int outlets = g.rows() - 1;
+    ASSERT_GT(RowOfOutlet(g, original), 0);
+    // Another outlet's products come in front of the list once the outlet window closes.
+    Commands::run(CommandId::LoadProduct, {1, {}, {}, {}});
+    Commands::run(CommandId::LoadOutlet, {original});
+    auto* outlet = qobject_cast<OutletWindow*>(main->activeChild());
+    ASSERT_NE(outlet, nullptr);
+    shell->program.clear();
+    shell->program.answers = {QMessageBox::Yes};
+    clickWithMouse(child<QPushButton>(outlet, "cmdDelEst"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(count(QStringLiteral("tblEst"), QStringLiteral("EstSN = ?"), {original}), 0);
+    ASSERT_NE(qobject_cast<ProductWindow*>(main->activeChild()), nullptr);
+
+    EXPECT_EQ(RowOfOutlet(g, original), -1);
+    EXPECT_GT(RowOfOutlet(g, clone), 0);
+    EXPECT_EQ(g.rows() - 1, outlets - 1);
+    EXPECT_TRUE(
+        child<QGroupBox>(list, "Frame2")->title().contains(QStringLiteral("total %1 records").arg(outlets - 1)));
+    // Where its row was, at the top of the list, the grid paints the next outlet and not
+    // the ID (its clone is listed last, out of view).
+    g.scrollToCell(g.fixedRows(), OutletListCol::Id);
+    QStringList painted;
+    for (const PaintedText& text : PaintedTexts(g))
+        painted << text.text;
+    EXPECT_FALSE(painted.contains(id)) << painted.join('|').toStdString();
+    EXPECT_TRUE(painted.contains(g.text(RowOfOutlet(g, original + 1), OutletListCol::Id)));
 }
 
 VAD_BOTH_KINDS(DeletedOutletWindows);

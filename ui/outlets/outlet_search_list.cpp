@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -99,6 +100,10 @@ void OutletSearchWindow::search() {
     if (!found)
         return;
     found_ = std::move(*found);
+    showFound(progress ? &*progress : nullptr);
+}
+
+void OutletSearchWindow::showFound(CommandProgress* progress) {
     if (found_.isEmpty()) {
         grid_->setEnabled(false);
         grid_->hide();
@@ -119,6 +124,19 @@ void OutletSearchWindow::search() {
     grid_->setColumnOrderMovable(true);
     gridFrame_->setTitle(QStringLiteral("Outlet Information - ") + QStringLiteral("total ") +
                          QString::number(outlets.size()) + QStringLiteral(" records. (right click for editting)"));
+}
+
+void OutletSearchWindow::dropOutlet(int estSN) {
+    QueryResult kept = WithoutOutlet(found_, estSN);
+    if (kept.rowCount() == found_.rowCount())
+        return;
+    const int row = grid_->currentRow();
+    found_ = std::move(kept);
+    resetGrid();
+    showFound(nullptr);
+    // The row now at that place; the focus stays in the window the user works in.
+    if (row >= grid_->fixedRows() && grid_->rows() > grid_->fixedRows())
+        grid_->setCurrentCell(std::min(row, grid_->rows() - 1), OutletListCol::Id);
 }
 
 void OutletSearchWindow::sortAfterMove() {

@@ -5,6 +5,7 @@
 #include "shell/after_event.h"
 #include "shell/command_ids.h"
 #include "shell/commands.h"
+#include "shell/database_changes.h"
 #include "shell/window_sizes.h"
 #include "ui/shared/grid_menu.h"
 
@@ -40,6 +41,9 @@ OutletSearchWindow::OutletSearchWindow(EngineContext& context, MainFrame& frame,
             cmdGo_Click();
     });
     connect(searchFrame_, &OutletSearchPanel::optionPicked, this, &OutletSearchWindow::optionChosen);
+    // An outlet deleted from another window leaves the list.
+    connect(&DatabaseChanges::instance(), &DatabaseChanges::outletDeleted, this,
+            [this](int estSN) { dropOutlet(estSN); });
 
     const OutletListFrames frames = LayOutOutletList(*this, searchFrame_,
                                                      {{"cmdEdit", "&Edit", [this] { cmdEdit_Click(); }},

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 
+class CommandProgress;
 class FlexGrid;
 class QGroupBox;
 
@@ -71,6 +72,11 @@ private:
 
     // The commands' work; failures are raised to the command that reports them.
     void search();
+    // The outlets of found_ in the grid, or the words that there are none.
+    void showFound(CommandProgress* progress);
+    // Takes a deleted outlet off found_ and the grid, known by its serial number (a
+    // clone carries the same ID).
+    void dropOutlet(int estSN);
     void listAll();
     void refresh();
     void resetGrid();

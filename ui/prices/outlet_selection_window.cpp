@@ -34,22 +34,6 @@ constexpr int kTicked = 1, kUnticked = 2;
 // Even rows shaded to "Market", check boxes to tick; an empty status is no status.
 constexpr OutletListLook kLook{0, OutletListCol::Market, true, true};
 
-// The search result without the row of the outlet estSN; its spare row stays.
-QueryResult withoutOutlet(const QueryResult& found, int estSN) {
-    if (found.isEmpty())
-        return found;
-    const int sn = found.fieldIndex(QStringLiteral("EstSN"));
-    QueryResult kept(found.fieldNames(), 0);
-    for (int r = 0; r < found.rowCount(); ++r) {
-        if (wholeNumber(found.cell(r, sn)) == estSN)
-            continue;
-        kept.appendRow();
-        for (int f = 0; f < found.fieldCount(); ++f)
-            kept.cell(kept.rowCount() - 1, f) = found.cell(r, f);
-    }
-    return kept;
-}
-
 }  // namespace
 
 OutletSelectionWindow* OutletSelectionWindow::open(EngineContext& context, MainFrame& frame) {
@@ -220,7 +204,7 @@ void OutletSelectionWindow::showFound() {
 }
 
 void OutletSelectionWindow::dropOutlet(int estSN) {
-    QueryResult kept = withoutOutlet(found_, estSN);
+    QueryResult kept = WithoutOutlet(found_, estSN);
     if (kept.rowCount() == found_.rowCount())
         return;
     QSet<QString> ticked;

@@ -250,3 +250,18 @@ OutletListFrames LayOutOutletList(ChildWindow& window, OutletSearchPanel* search
     outer->addWidget(buttonFrame);
     return {gridFrame, grid, buttonFrame};
 }
+
+QueryResult WithoutOutlet(const QueryResult& found, int estSN) {
+    if (found.isEmpty())
+        return found;
+    const int sn = found.fieldIndex(QStringLiteral("EstSN"));
+    QueryResult kept(found.fieldNames(), 0);
+    for (int r = 0; r < found.rowCount(); ++r) {
+        if (wholeNumber(found.cell(r, sn)) == estSN)
+            continue;
+        kept.appendRow();
+        for (int f = 0; f < found.fieldCount(); ++f)
+            kept.cell(kept.rowCount() - 1, f) = found.cell(r, f);
+    }
+    return kept;
+}

@@ -105,6 +105,9 @@ void ResetOutletList(FlexGrid& grid, const OutletLastColumn& last);
 // outlets that do not report.
 void FillOutletList(FlexGrid& grid, const QList<OutletFound>& outlets, const OutletLastColumn& last,
                     const OutletListLook& look);
+// The search result without the row of the outlet estSN (a deleted one); its spare row
+// stays.
+QueryResult WithoutOutlet(const QueryResult& found, int estSN);
 
 // The body of a window listing outlets, top to bottom: its search frame, the list frame
 // ("Frame2") with the grid ("fg1", whole rows selected), and the button frame ("Frame3")
