@@ -35,6 +35,14 @@ bool sameColumns(QStringList a, QStringList b) {
     return a == b;
 }
 
+bool hasTable(SqliteFile& db, const QString& schema, const QString& table) {
+    return db
+        .exec({QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")
+                   .arg(schema),
+               {table}})
+        .next();
+}
+
 AppError missingFile(const QString& path) {
     return AppError(ErrorNumber::Connection, QStringLiteral("The database file \"%1\" does not exist.").arg(path));
 }
@@ -84,6 +92,12 @@ bool UpdateTable(const QString& strSourceDB, const QString& strDesDB, const QStr
             const long copied =
                 db.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM source.%1").arg(strTBName, list))
                     .numRowsAffected();
+            // None of the product rows now was made by this file's Clone Variety: the record
+            // of its clones goes with the rows it marked, so that a variety added later under
+            // such a code is deleted as any variety, keeping its prices.
+            if (strTBName == QLatin1String("tblProd") &&
+                hasTable(db, QStringLiteral("main"), QStringLiteral("tblClone")))
+                db.exec("DELETE FROM main.tblClone");
             db.exec("COMMIT");
             lngOldRec = deleted;
             lngRec = copied;

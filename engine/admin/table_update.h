@@ -16,6 +16,8 @@ const QStringList& tableNames();
 // by column by name, in one transaction: a failure leaves the table as it was. The
 // source is reached by an ATTACH with a bound path. Failures are shown through the
 // prompt and answer False. With a host, the statements of the windows' thread run beside it.
+// A new tblProd takes the destination's clone record (tblClone) with it: no product row
+// of the source was made by the destination's Clone Variety.
 bool UpdateTable(const QString& strSourceDB, const QString& strDesDB, const QString& strTBName, long& lngRec,
                  long& lngOldRec, AdminPrompt& prompt, EngineHost* host = nullptr);
 

@@ -2,11 +2,14 @@
 // removes what it still holds of its copy and nothing else; deleting any other variety
 // keeps its rows. A rename moves every row of a code, so that none stays under a code no
 // basket holds.
+#include "engine/admin/admin_prompt.h"
+#include "engine/admin/table_update.h"
 #include "platform/db/connections.h"
 #include "tests/engine/store/basket_fixture.h"
 #include "tests/support/pg_test_server.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <functional>
 
 namespace {
@@ -328,6 +331,64 @@ TEST_P(CloneDeleteTest, AnOlderDatabaseGainsTheRecordOnOpen) {
 }
 
 VAD_BOTH_KINDS(CloneDeleteTest);
+
+// Update Database Table puts another file's product rows in place of the file's own: none
+// of them was made by this file's Clone Variety, so its clone record goes with them, and
+// with no other table. A variety chosen afterwards under a code an earlier clone held is
+// deleted as any variety, keeping the rows it shows; Clone Variety takes the next number.
+class CloneRecordTableUpdateTest : public CloneDeleteTest {
+protected:
+    struct Prompt : AdminPrompt {
+        QStringList told;
+        void tell(const QString& text, const QString&, Icon) override { told << text; }
+        Answer ask(const QString&, const QString&, Buttons, Answer, Icon) override { return Answer::No; }
+    };
+};
+
+TEST_P(CloneRecordTableUpdateTest, ANewProductTableTakesTheCloneRecordWithIt) {
+    const ZOREngine e = engine();
+    const QString file = dir.filePath(ctx.dbName);
+    const QString source = dir.filePath(QStringLiteral("before the clone.db3"));
+    Connections::release(ctx.connString);
+    ASSERT_TRUE(QFile::copy(file, source));
+    ASSERT_TRUE(e.CloneTrans(1, Pb));
+    const int recorded = count(QStringLiteral("tblClone"));
+    ASSERT_GT(recorded, 0);
+    // The product table last: the other tables leave the record as it was. (A new price
+    // table would take the clone's copied prices, which the delete below is to keep.)
+    for (const QString& table : {QStringLiteral("tblICPSPD"), QStringLiteral("tblEst"), QStringLiteral("tblProd")}) {
+        SCOPED_TRACE(table.toStdString());
+        Connections::release(ctx.connString);
+        Prompt prompt;
+        long copied = 0, deleted = 0;
+        ASSERT_TRUE(TableUpdate::UpdateTable(source, file, table, copied, deleted, prompt))
+            << prompt.told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(count(QStringLiteral("tblClone")), table == QLatin1String("tblProd") ? 0 : recorded);
+    }
+
+    // The variety chosen again for outlet 1 under the code its clone had, with a weight.
+    ProductRow row;
+    row.isVariety = true;
+    row.code = Pb1;
+    row.estSN = 1;
+    row.weightDate = QDate(2000, 1, 1);
+    row.weight = 2.0;
+    row.share = 0.5;
+    ASSERT_TRUE(e.SaveProd(row));
+    EXPECT_FALSE(e.cloneHoldings(1, Pb1).clone);
+    const QStringList before = everything();
+    const QStringList meant = tagged(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {Pb1});
+    // It shows the three prices copied for the clone.
+    ASSERT_EQ(rowsOfCode(1, Pb1, true).filter(QStringLiteral("tblPrice:")).size(), 3);
+    ASSERT_TRUE(e.DelProd(1, Pb1));
+    EXPECT_EQ(everything(), without(before, meant));
+    ASSERT_TRUE(e.CloneTrans(1, Pb));
+    EXPECT_EQ(count(QStringLiteral("tblProd"), QStringLiteral("EstSN = 1 AND [Code] = ?"), {Pb + QLatin1Char('2')}), 1);
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// Update Database Table works on files alone.
+INSTANTIATE_TEST_SUITE_P(File, CloneRecordTableUpdateTest, ::testing::Values(DbKind::SQLite), dbKindName);
 
 // A server database made before the record, opened by a user who may not add a table:
 // no clone is marked there, so a clone is deleted as any other variety, keeping its rows,
