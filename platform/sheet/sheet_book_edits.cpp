@@ -67,6 +67,28 @@ void ShiftSet(QSet<int>& set, int from, int n, bool insert, int max) {
     set = out;
 }
 
+// A block of whole lines, or one whose lines are inserted or deleted whole, after the
+// lines [from, from + n) are inserted or deleted: empty once all its lines are gone.
+void FollowLines(CellRange& area, bool rows, int from, int n, bool insert, int max) {
+    if (area.isEmpty())
+        return;
+    int& a1 = rows ? area.row1 : area.col1;
+    int& a2 = rows ? area.row2 : area.col2;
+    if (insert) {
+        if (a1 >= from)
+            a1 = std::min(a1 + n, max);
+        if (a2 >= from)
+            a2 = std::min(a2 + n, max);
+    } else {
+        auto back = [&](int k) { return k < from ? k : (k < from + n ? from : k - n); };
+        const int last = a2 < from + n && a2 >= from ? from - 1 : back(a2);
+        a1 = back(a1);
+        a2 = last;
+        if (a2 < a1)
+            area = CellRange();
+    }
+}
+
 // Sort classes: numbers, texts, Booleans, errors, then empty cells.
 int SortClass(const QVariant& v) {
     if (!v.isValid())
@@ -338,25 +360,10 @@ bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool ins
             ShiftMap(s.colWidths, from, n, insert, max);
             ShiftSet(s.hiddenCols, from, n, insert, max);
         }
-        // The print area follows the lines it covers.
-        CellRange& area = s.printArea;
-        if (!area.isEmpty()) {
-            int& a1 = rows ? area.row1 : area.col1;
-            int& a2 = rows ? area.row2 : area.col2;
-            if (insert) {
-                if (a1 >= from)
-                    a1 = std::min(a1 + n, max);
-                if (a2 >= from)
-                    a2 = std::min(a2 + n, max);
-            } else {
-                auto back = [&](int k) { return k < from ? k : (k < from + n ? from : k - n); };
-                const int last = a2 < from + n && a2 >= from ? from - 1 : back(a2);
-                a1 = back(a1);
-                a2 = last;
-                if (a2 < a1)
-                    area = CellRange();
-            }
-        }
+        // The print area and the lines printed on every page (names in a workbook) follow
+        // the lines they cover.
+        FollowLines(s.printArea, rows, from, n, insert, max);
+        FollowLines(rows ? s.printTitleRows : s.printTitleCols, rows, from, n, insert, max);
     }
     touchLayout(sheet);
     computeAllAnew();

@@ -86,6 +86,14 @@ TEST(Sheet1904Dates, ABook1904ComputesItsOwnDaysAndSavesWhatLibreOfficeWould) {
     const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
     ASSERT_TRUE(SaveSheetBook(book, ours, SheetFileFormat::Xlsx, &error)) << error.toStdString();
 
+    // The worksheet's own file keeps the book's days as they stand.
+    const QString own = dir.filePath(QStringLiteral("ours.vws"));
+    ASSERT_TRUE(SaveSheetBook(book, own, SheetFileFormat::Native, &error)) << error.toStdString();
+    SheetBook reopened;
+    ASSERT_TRUE(LoadSheetBook(&reopened, own, &format, &error)) << error.toStdString();
+    EXPECT_EQ(reopened.value(2, 1), QVariant(43860.0));
+    EXPECT_EQ(ColumnAShown(reopened, 9), shown);
+
     // What the save stores, as openpyxl reads it: the 1904 system, the General cell's own
     // serial, the dates as their days.
     const QJsonObject stored = RunPythonJson(QString::fromUtf8(ReadStored), {ours}).object();

@@ -1,8 +1,8 @@
 // The blocks a sheet holds beside its cells (an array formula's, merged cells, a filter's)
-// saved to a workbook as the blocks they are, whatever their size: each file resaved in a
-// process of its own, whose memory and processor time are bounded, and read back by
-// openpyxl. Merged blocks that overlap are no blocks a workbook may hold: the later go,
-// named before a save.
+// saved to a workbook, and to the worksheet's own file, as the blocks they are, whatever
+// their size: each file resaved in a process of its own, whose memory and processor time
+// are bounded, and read back by openpyxl. Merged blocks that overlap are no blocks a
+// workbook may hold: the later go, named before a save.
 #include "platform/sheet/cell_value.h"
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_files.h"
@@ -12,6 +12,7 @@
 #include "tests/support/test_files.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -111,17 +112,26 @@ TEST(SheetBlockSaves, BlocksOverTheWholeSheetAreWrittenAsTheirBlocks) {
     int n = 0;
     for (const BlockSaveCase& c : cases) {
         const QString from = dir.filePath(QStringLiteral("book%1.xlsx").arg(++n));
-        const QString to = dir.filePath(QStringLiteral("saved%1.xlsx").arg(n));
         ASSERT_TRUE(WriteSheetPart(from, QString::fromLatin1(c.part))) << c.name;
-        const SaveChildRun run = ResaveBounded(from, to);
-        ASSERT_TRUE(run.finished) << c.name << ": " << run.lines.join('\n').toStdString();
-        EXPECT_TRUE(run.messages().isEmpty()) << c.name << ": " << run.messages().join('\n').toStdString();
-#if !defined(VAD_SANITIZED)  // the sanitizer's shadow memory counts in the resident size
-        EXPECT_LT(run.value(QStringLiteral("PEAK_KB")).toLongLong(), kBlockSavePeakKb) << c.name;
-#endif
         const QJsonDocument expected = QJsonDocument::fromJson(c.expected);
         ASSERT_TRUE(expected.isObject()) << c.name;
-        EXPECT_EQ(Compact(BlocksReadBack(to)), Compact(expected.object())) << c.name;
+        // Straight to a workbook, and through the worksheet's own file and back (each save
+        // and the open of the worksheet's file bounded alike); a text file takes the cells.
+        const QString saved = dir.filePath(QStringLiteral("saved%1.xlsx").arg(n));
+        const QString own = dir.filePath(QStringLiteral("own%1.vws").arg(n));
+        const QString back = dir.filePath(QStringLiteral("back%1.xlsx").arg(n));
+        const QString text = dir.filePath(QStringLiteral("text%1.txt").arg(n));
+        for (const auto& [source, target] : {std::pair{from, saved}, {from, own}, {own, back}, {from, text}}) {
+            const std::string step = std::string(c.name) + ", " + QFileInfo(target).fileName().toStdString();
+            const SaveChildRun run = ResaveBounded(source, target);
+            ASSERT_TRUE(run.finished) << step << ": " << run.lines.join('\n').toStdString();
+            EXPECT_TRUE(run.messages().isEmpty()) << step << ": " << run.messages().join('\n').toStdString();
+#if !defined(VAD_SANITIZED)  // the sanitizer's shadow memory counts in the resident size
+            EXPECT_LT(run.value(QStringLiteral("PEAK_KB")).toLongLong(), kBlockSavePeakKb) << step;
+#endif
+        }
+        EXPECT_EQ(Compact(BlocksReadBack(saved)), Compact(expected.object())) << c.name;
+        EXPECT_EQ(Compact(BlocksReadBack(back)), Compact(expected.object())) << c.name << ", through the own file";
     }
 }
 

@@ -1,7 +1,8 @@
 // Defined names move with the cells they name when rows, columns or sheets are inserted,
 // deleted or renamed, as references do: a book made by openpyxl, opened, edited and saved by the
 // worksheet. Each edit's names and values are worked out by hand; LibreOffice computes the
-// saved book anew and shows the same values, and openpyxl reads the saved names back.
+// saved book anew and shows the same values, and openpyxl reads the saved names back, with
+// the lines Data prints on every page (names in a workbook too).
 #include "platform/sheet/sheet_book.h"
 #include "platform/sheet/sheet_files.h"
 #include "tests/support/libreoffice_runner.h"
@@ -39,6 +40,8 @@ ws['A4'] = '=SUM(Data!C2:C4)'
 wb.defined_names.append(DefinedName('W', attr_text='Data!$C$2:$C$4'))
 wb.defined_names.append(DefinedName('P', attr_text='Data!$E$2:$E$4'))
 wb.defined_names.append(DefinedName('Top', attr_text='Data!$C$2', localSheetId=0))
+data.print_title_rows = '2:4'
+data.print_title_cols = 'C:E'
 wb.save(sys.argv[1])
 print('{"ok": true}')
 )PY";
@@ -48,7 +51,10 @@ const char* ReadNames = R"PY(import sys, os, json, openpyxl
 out = {}
 for path in sys.argv[1:]:
     wb = openpyxl.load_workbook(path)
-    out[os.path.basename(path)] = sorted([n.name, n.attr_text, n.localSheetId] for n in wb.defined_names.definedName)
+    data = [ws for ws in wb.worksheets if ws.title.startswith('Data')]
+    out[os.path.basename(path)] = {
+        'names': sorted([n.name, n.attr_text, n.localSheetId] for n in wb.defined_names.definedName),
+        'titles': '%s %s' % (data[0].print_title_rows, data[0].print_title_cols) if data else ''}
 print(json.dumps(out))
 )PY";
 
@@ -58,7 +64,8 @@ struct NameMove {
     const char* w;
     const char* p;
     const char* top;
-    QStringList shown;  // Report!A1:A4
+    QStringList shown;   // Report!A1:A4
+    const char* titles;  // Data's rows and columns printed on every page
 };
 
 const QStringList Unmoved = {"6", "140", "100", "6"};
@@ -69,24 +76,24 @@ bool InsertRow(SheetBook& b, int row) { return b.insertRange({row, 1, row, MaxCo
 const QList<NameMove>& Moves() {
     static const QList<NameMove> moves = {
         {"row_above", [](SheetBook& b) { return InsertRow(b, 1); }, "Data!$C$3:$C$5", "Data!$E$3:$E$5", "Data!$C$3",
-         Unmoved},
+         Unmoved, "$3:$5 $C:$E"},
         {"row_inside", [](SheetBook& b) { return InsertRow(b, 3); }, "Data!$C$2:$C$5", "Data!$E$2:$E$5", "Data!$C$2",
-         Unmoved},
+         Unmoved, "$2:$5 $C:$E"},
         {"row_below", [](SheetBook& b) { return InsertRow(b, 5); }, "Data!$C$2:$C$4", "Data!$E$2:$E$4", "Data!$C$2",
-         Unmoved},
+         Unmoved, "$2:$4 $C:$E"},
         {"block_deleted",
          [](SheetBook& b) {
              return b.deleteRange({2, 1, 4, MaxCol}, ShiftKind::Rows);
          },
-         "#REF!", "#REF!", "#REF!", Gone},
+         "#REF!", "#REF!", "#REF!", Gone, "None $C:$E"},
         {"column",
          [](SheetBook& b) {
              return b.insertRange({1, 1, MaxRow, 1}, ShiftKind::Columns);
          },
-         "Data!$D$2:$D$4", "Data!$F$2:$F$4", "Data!$D$2", Unmoved},
+         "Data!$D$2:$D$4", "Data!$F$2:$F$4", "Data!$D$2", Unmoved, "$2:$4 $D:$F"},
         {"sheet_renamed", [](SheetBook& b) { return b.setSheetName(2, QStringLiteral("Data 2")); },
-         "'Data 2'!$C$2:$C$4", "'Data 2'!$E$2:$E$4", "'Data 2'!$C$2", Unmoved},
-        {"sheet_deleted", [](SheetBook& b) { return b.deleteSelectedSheets(); }, "#REF!", "#REF!", "#REF!", Gone},
+         "'Data 2'!$C$2:$C$4", "'Data 2'!$E$2:$E$4", "'Data 2'!$C$2", Unmoved, "$2:$4 $C:$E"},
+        {"sheet_deleted", [](SheetBook& b) { return b.deleteSelectedSheets(); }, "#REF!", "#REF!", "#REF!", Gone, ""},
     };
     return moves;
 }
@@ -148,7 +155,9 @@ TEST(SheetNamesMoves, NamesFollowTheirCellsInTheBookAndInTheSavedFile) {
     for (const NameMove& m : Moves()) {
         const QJsonArray expected = {QJsonArray{"P", m.p, QJsonValue()}, QJsonArray{"Top", m.top, 0},
                                      QJsonArray{"W", m.w, QJsonValue()}};
-        EXPECT_EQ(read.value(QString::fromLatin1(m.name) + ".xlsx").toArray(), expected) << m.name;
+        const QJsonObject file = read.value(QString::fromLatin1(m.name) + ".xlsx").toObject();
+        EXPECT_EQ(file.value("names").toArray(), expected) << m.name;
+        EXPECT_EQ(file.value("titles").toString(), QString::fromLatin1(m.titles)) << m.name;
     }
 }
 
