@@ -209,6 +209,56 @@ TEST_P(FrontAfterQuestions, TheProgramsCloseAsksEachWindowInFront) {
     EXPECT_TRUE(focusOn(sheet, sheet->ss()->view()));
 }
 
+// The product window's own questions about its grid: a share refused as typed, the
+// question of Delete (clicked with the mouse) answered No, and the question of its
+// Cancel about a share typed, answered Cancel. After each the product window is in front
+// with the focus in its grid, not on the button clicked (where Space would run it again).
+TEST_P(FrontAfterQuestions, TheProductWindowsQuestionsLeaveTheFocusInItsGrid) {
+    Commands::run(CommandId::LoadProduct, {1, {}, {}, {}});
+    auto* products = qobject_cast<ProductWindow*>(main->activeChild());
+    ASSERT_NE(products, nullptr);
+    settle();
+    FlexGrid& grid = *child<FlexGrid>(products, "fgProd");
+    int variety = -1;
+    for (int r = 1; r < grid.rows() && variety < 0; ++r)
+        if (grid.text(r, ProductCol::SN) == QLatin1String("V"))
+            variety = r;
+    ASSERT_GT(variety, 0);
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    ModalWatch<QMessageBox> boxes([&](QMessageBox* box) {
+        asked << box->text();
+        QAbstractButton* button = box->button(answer);
+        clickWithMouse(button ? button : box->button(QMessageBox::Ok));
+    });
+
+    TypeIntoCell(grid, variety, ProductCol::Share, QStringLiteral("-1"));
+    settle();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(focusOn(products, &grid)) << "after the refused share";
+
+    asked.clear();
+    answer = QMessageBox::No;
+    ClickCell(grid, variety, ProductCol::Desc);
+    clickWithMouse(child<QPushButton>(products, "cmdDelete"));
+    settle();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("will be deleted!"))) << asked.first().toStdString();
+    EXPECT_TRUE(focusOn(products, &grid)) << "after Delete's question";
+
+    TypeIntoCell(grid, variety, ProductCol::Share, QStringLiteral("0.01"));
+    settle();
+    asked.clear();
+    answer = QMessageBox::Cancel;
+    clickWithMouse(child<QPushButton>(products, "cmdcancelP"));
+    settle();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(focusOn(products, &grid)) << "after the question of unsaved changes";
+    answer = QMessageBox::No;
+    products->parentWidget()->close();
+    settle();
+}
+
 VAD_BOTH_KINDS(FrontAfterQuestions);
 
 }  // namespace

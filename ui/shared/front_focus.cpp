@@ -1,15 +1,32 @@
 #include "ui/shared/front_focus.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolButton>
 #include <utility>
 
 namespace {
 
 // A control the user can type into now.
 bool usable(const QWidget* control) { return control && control->isVisible() && control->isEnabled(); }
+
+// A button that runs a command when clicked, not a field the user works in.
+bool commandButton(const QWidget* control) {
+    return qobject_cast<const QPushButton*>(control) || qobject_cast<const QToolButton*>(control);
+}
+
+// The field a control with the focus belongs to: the grid for the editor of one of its
+// cells, which goes once the edit ends.
+QWidget* fieldOf(QWidget* control) {
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+        if (auto* grid = qobject_cast<QAbstractItemView*>(w))
+            return grid;
+    return control;
+}
 
 }  // namespace
 
@@ -18,6 +35,9 @@ FrontFocus::FrontFocus(QWidget& window) : QObject(&window), window_(window) {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (!now || now == &window_ || !window_.isAncestorOf(now))
             return;
+        // Also a field Qt hands the focus to (the grid as its cell editor closes).
+        if (!commandButton(now))
+            field_ = fieldOf(now);
         // A control that goes with the focus hands it on by itself, straight or through the
         // window's frame: the user's control stays the one to come back to, and takes the
         // focus back when it shows again.
@@ -102,6 +122,8 @@ bool FrontFocus::eventFilter(QObject* watched, QEvent* event) {
         // the focus widget, and Qt would hand the focus on past it into another window.
         if (!usable(now) || (now != sub && !sub->isAncestorOf(now)))
             takeFocusBack();
+        else if (commandButton(now) && usable(field_))
+            field_->setFocus(Qt::ActiveWindowFocusReason);
     }
     return QObject::eventFilter(watched, event);
 }

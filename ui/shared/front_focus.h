@@ -22,6 +22,11 @@ class QWidget;
 // control Qt hands the focus to then, the window's first button, is not where the user
 // works, and the user's control takes the focus back when it shows again, unless the user
 // has typed into or clicked the other control meanwhile.
+//
+// A command button keeps the focus its click gave it only until a box or dialog over the
+// window closes: the field the user works in (the last other control with the focus, a
+// grid for the editor of one of its cells) takes it back then, so that Space or Enter
+// does not run the command again.
 class FrontFocus : public QObject {
 public:
     explicit FrontFocus(QWidget& window);
@@ -55,6 +60,7 @@ private:
 
     QWidget& window_;
     QPointer<QWidget> last_;      // the window's control that had the focus last
+    QPointer<QWidget> field_;     // the one of those that is no command button
     QPointer<QWidget> handedTo_;  // where Qt put the focus when last_ went
     bool parked_ = false;         // busyBegins took the focus from one of its controls
 };

@@ -1,6 +1,7 @@
 // A window of the main area in front keeps the front through a box, also when its control
 // with the focus went while the box was up; the control the user works in takes the focus
-// back from the first control of its window once it shows again after a moment away.
+// back from the first control of its window once it shows again after a moment away, and
+// from the button clicked once that button's box has closed.
 #include "engine/store/engine_context.h"
 #include "shell/user_prompts.h"
 #include "tests/support/screen/controls.h"
@@ -14,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -104,6 +106,39 @@ TEST(FrontFocus, TheFieldTheUserWorksInTakesTheFocusBackWhenItShowsAgain) {
         window->field->show();
         EXPECT_EQ(QApplication::focusWidget(), typedMeanwhile ? first : window->field);
     }
+}
+
+// A command button clicked keeps the focus only while its box is up: the field the user
+// typed in last takes it back once the box has closed, so that Space does not run the
+// command again.
+TEST(FrontFocus, TheFieldTakesTheFocusBackFromTheButtonWhoseBoxClosed) {
+    ProgramStateGuard program;
+    UserPrompts::setBoxHandler(nullptr);
+    EngineContext context;
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto* window = new FieldWindow(context);
+    auto* button = new QPushButton(QStringLiteral("Delete"), window);
+    window->layout()->addWidget(button);
+    QStringList asked;
+    QObject::connect(button, &QPushButton::clicked, [&asked] {
+        asked << QStringLiteral("Delete it?");
+        UserPrompts::show({QMessageBox::NoIcon, {}, asked.last(), QMessageBox::Yes | QMessageBox::No});
+    });
+    ShowMaximized(*area, window);
+    main.show();
+    DesktopFocus desktop(main);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::mouseClick(window->field, Qt::LeftButton);
+    QTest::keyClick(window->field, Qt::Key_A);
+    whenModal<QMessageBox>([](QMessageBox* box) { clickWithMouse(box->button(QMessageBox::No)); });
+    clickWithMouse(button);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), window->field);
 }
 
 }  // namespace
