@@ -47,7 +47,12 @@ PriceChain ChainLink::linkChained(PriceChain chain, const CompileRequest& reques
             row.base = ChainCell(100.0);
         return chain;
     }
-    return GetProProdPriceChain(std::move(chain), request.prevMonth, request.baseMonth, request);
+    PriceChain linked = GetProProdPriceChain(std::move(chain), request.prevMonth, request.baseMonth, request);
+    // A stop heard while the stored set was read ends the build here: its builder clears
+    // the flag once the chain is built, and the run would go on to save.
+    if (host().cancelRequested())
+        return PriceChain{ChainState::Cancelled, {}, linked.stats};
+    return linked;
 }
 
 bool ChainLink::HasStoredCompilation(const QString& month, int method, int formula) const {

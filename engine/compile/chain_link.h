@@ -18,6 +18,7 @@ public:
 
     // The last step of every builder: a chained build starts each row at 100 when the
     // base month is the previous month, else at its stored index; others stay as built.
+    // A stop heard while the stored index is read leaves a Cancelled chain.
     PriceChain linkChained(PriceChain chain, const CompileRequest& request) const;
 
     // Whether a compilation of this month, method and formula is stored.

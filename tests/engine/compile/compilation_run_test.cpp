@@ -195,12 +195,18 @@ TEST_P(CompilationRunTest, ARunWhoseSaveIsRefusedLeavesTheOldSet) {
 }
 
 // A stop is told by the stage that heard it: in the build, as the build's (while its
-// prices are read, as a stop of the wait for the database); once the prices are built and
-// before the save begins (the calculation, while the window still shows the build), as
-// the compilation's; in the save, as the save's. Only the save's speaks of a save.
-// Whichever, the stored set stays as it was and the next run goes through.
+// prices are read, as a stop of the wait for the database); in a chained build's link to
+// the stored previous month, as the build's too, never dropped with the run going on;
+// once the prices are built and before the save begins (the calculation, while the
+// window still shows the build), as the compilation's; in the save, as the save's. Only
+// the save's speaks of a save. Whichever, the stored set stays as it was and the next
+// run goes through.
 TEST_P(CompilationRunTest, AStopIsToldByTheStageThatHeardIt) {
     const CompileRequest r = request("01/2002", "02/2002", "03/2002");
+    // The previous month stored, for a chained run to link to.
+    CompileRequest feb = request("01/2002", "01/2002", "02/2002");
+    feb.chained = true;
+    ASSERT_FALSE(engine().RunCompilation(feb).noData);
     ASSERT_FALSE(engine().RunCompilation(r).noData);
     const QString storedSet = "SELECT ISIC, Digit, [Code], EstSN, DIZ, Report_Date FROM tblReport "
                               "ORDER BY ISIC, Digit, [Code], EstSN";
@@ -221,22 +227,34 @@ TEST_P(CompilationRunTest, AStopIsToldByTheStageThatHeardIt) {
         // Whether the user stops at this point of the progress displays.
         std::function<bool(const QStringList&)> stopsAt;
         QString told;
+        bool chained = false;
+        // Also right: where the stop broke into a read under way, the wait's words.
+        bool orTheWaits = false;
+    };
+    const QString theWaits =
+        QStringLiteral("The command was stopped while it waited for the database; nothing more of it was stored.");
+    const auto buildClosed = [&](const QStringList& log) {
+        const qsizetype built = log.lastIndexOf(build);
+        return built >= 0 && log.indexOf(QStringLiteral("close"), built) > built;
+    };
+    // The link reads the stored month once the build's display has closed; the builder
+    // says it is ready once the link is done.
+    const auto inTheLink = [&](const QStringList& log) {
+        return buildClosed(log) && !host.statuses.contains(QStringLiteral("Ready..."));
     };
     const Stage stages[] = {
         {"the price read", CompileMethod::Region, holdThePrices, [&](const QStringList&) { return pricesHeld; },
-         QStringLiteral("The command was stopped while it waited for the database; nothing more of it was stored.")},
+         theWaits},
         {"the build",
          CompileMethod::Outlet,
          {},
          [&](const QStringList& log) { return log.contains(build); },
          CalcMessage::cancelled()},
+        {"the chained link", CompileMethod::Outlet, {}, inTheLink, CalcMessage::cancelled(), true, true},
         {"the calculation",
          CompileMethod::Outlet,
          {},
-         [&](const QStringList& log) {
-             const qsizetype built = log.lastIndexOf(build);
-             return built >= 0 && log.indexOf(QStringLiteral("close"), built) > built && !log.contains(save);
-         },
+         [&](const QStringList& log) { return buildClosed(log) && !log.contains(save); },
          CalcMessage::calculationCancelled()},
         {"the save",
          CompileMethod::Outlet,
@@ -248,6 +266,7 @@ TEST_P(CompilationRunTest, AStopIsToldByTheStageThatHeardIt) {
     for (const Stage& stage : stages) {
         SCOPED_TRACE(stage.name);
         host.progressLog.clear();
+        host.statuses.clear();
         bool stopped = false;
         host.duringYield = [&](int) {
             if (!stopped && stage.stopsAt(host.progressLog)) {
@@ -257,13 +276,16 @@ TEST_P(CompilationRunTest, AStopIsToldByTheStageThatHeardIt) {
         };
         CompileRequest stageRequest = r;
         stageRequest.method = stage.method;
+        stageRequest.chained = stage.chained;
         const AppError error = raised([&] { engine().RunCompilation(stageRequest, stage.caption); });
         host.duringYield = {};
         if (std::exchange(pricesHeld, false))
             releaseReads(QStringLiteral("tblPrice"));
         EXPECT_TRUE(stopped);
         EXPECT_EQ(error.number(), ErrorNumber::Cancelled);
-        EXPECT_TRUE(error.description().contains(stage.told)) << error.description().toStdString();
+        EXPECT_TRUE(error.description().contains(stage.told) ||
+                    (stage.orTheWaits && error.description().contains(theWaits)))
+            << error.description().toStdString();
         EXPECT_EQ(error.description().contains(aSave), stage.told == CalcMessage::saveCancelled())
             << error.description().toStdString();
         EXPECT_EQ(rowTexts(storedSet), before);

@@ -1,4 +1,5 @@
 #include "engine/store/stepped_work.h"
+#include "platform/db/save_bound.h"
 #include "tests/support/event_loop_turns.h"
 #include "tests/support/recording_host.h"
 
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -258,6 +260,37 @@ TEST(SteppedWork, ACalculationGivesItsValue) {
     EXPECT_EQ(whileStepping(host, [] { return 6 * 7; }), 42);
 }
 
+namespace {
+
+// A statement on the server db.example, whose probe answers as given: it hears nothing
+// until it ends by itself after the time given, or at once when cut.
+struct ServerStatement {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool cut = false, ended = false;
+    StatementWait wait(const QString& what, bool answers) {
+        StatementWait on;
+        on.what = what;
+        on.server = QStringLiteral("db.example:5432");
+        on.cut = [this] {
+            {
+                const std::lock_guard lock(mutex);
+                cut = true;
+            }
+            changed.notify_all();
+        };
+        on.serverAnswers = [answers] { return answers; };
+        return on;
+    }
+    void run(int ms) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return cut; });
+        ended = !cut;
+    }
+};
+
+}  // namespace
+
 // A statement of the windows' thread on a server that answers no new connection is cut
 // once the server has been silent for serverSilenceMs(), 30 s unless a test shortens it,
 // and its command ends with a message that says so; a server that answers is waited on
@@ -274,33 +307,14 @@ TEST(StatementsBesideTheWindows, AServerSilentForTheBoundIsCutAndTheCommandEndsW
     };
     for (const Case c : {Case{"a silent server", false}, Case{"a server that answers", true}}) {
         SCOPED_TRACE(c.name);
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool cut = false, ended = false;
-        const auto wait = [&] {
-            StatementWait on;
-            on.what = QStringLiteral("reading tblPrice");
-            on.server = QStringLiteral("db.example:5432");
-            on.cut = [&] {
-                {
-                    const std::lock_guard lock(mutex);
-                    cut = true;
-                }
-                changed.notify_all();
-            };
-            on.serverAnswers = [answers = c.answers] { return answers; };
-            return on;
-        };
+        ServerStatement s;
+        const auto wait = [&] { return s.wait(QStringLiteral("reading tblPrice"), c.answers); };
         // The statement ends by itself past the bound, or at once when cut.
-        const auto statement = [&] {
-            std::unique_lock lock(mutex);
-            changed.wait_for(lock, std::chrono::milliseconds(3000), [&] { return cut; });
-            ended = !cut;
-        };
+        const auto statement = [&] { s.run(3000); };
         RecordingHost host;
         if (c.answers) {
             EXPECT_NO_THROW(besideTheWindows(&host, wait, statement));
-            EXPECT_TRUE(ended);
+            EXPECT_TRUE(s.ended);
             continue;
         }
         try {
@@ -311,7 +325,46 @@ TEST(StatementsBesideTheWindows, AServerSilentForTheBoundIsCutAndTheCommandEndsW
             EXPECT_TRUE(e.description().contains(QStringLiteral("db.example:5432 has not answered for 2 seconds")))
                 << e.description().toStdString();
         }
-        EXPECT_TRUE(cut);
-        EXPECT_FALSE(ended);
+        EXPECT_TRUE(s.cut);
+        EXPECT_FALSE(s.ended);
+    }
+}
+
+// Once a server of the command was silent past its bound, what the command still asks of
+// a server (its rollback) is cut after a second of hearing nothing, told by the silence,
+// also where the server answers new connections (one on another machine, whose session's
+// own process cannot be seen); a command whose server was never silent waits on the same
+// statement to its end.
+TEST(StatementsBesideTheWindows, AfterItsServerWasSilentACommandsStatementHasAGraceNotASilenceOfItsOwn) {
+    constexpr int kGraceMs = 1000;
+    constexpr int kStatementMs = 2000;  // how long the statement hears nothing, uncut
+    for (const bool silentBefore : {true, false}) {
+        SCOPED_TRACE(silentBefore ? "after the server's silence" : "no silence before");
+        ServerStatement s;
+        const auto wait = [&] { return s.wait(QStringLiteral("rolling back"), true); };
+        const auto statement = [&] { s.run(kStatementMs); };
+        RecordingHost host;
+        const CommandBound command;
+        if (silentBefore)
+            CommandBound::serverWentSilent();
+        std::optional<AppError> raised;
+        const auto began = std::chrono::steady_clock::now();
+        try {
+            besideTheWindows(&host, wait, statement);
+        } catch (const AppError& e) {
+            raised = e;
+        }
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+        if (!silentBefore) {
+            EXPECT_FALSE(raised.has_value()) << raised->description().toStdString();
+            EXPECT_TRUE(s.ended);
+            continue;
+        }
+        EXPECT_TRUE(s.cut) << "the statement after the silence waited " << ms << " ms";
+        EXPECT_LT(ms, kGraceMs + 700);
+        ASSERT_TRUE(raised.has_value());
+        EXPECT_TRUE(raised->description().contains(QStringLiteral("db.example:5432 has not answered")))
+            << raised->description().toStdString();
     }
 }
