@@ -29,12 +29,14 @@ protected:
         const QByteArray path = dir.filePath(QStringLiteral("busy.db")).toUtf8();
         ASSERT_EQ(sqlite3_open(path.constData(), &mine), SQLITE_OK);
         ASSERT_EQ(sqlite3_open(path.constData(), &theirs), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(path.constData(), &other), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(mine, "CREATE TABLE t (v INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     void TearDown() override {
         setLockWaitMs(kLockWaitSeconds * 1000);
         sqlite3_close(mine);
         sqlite3_close(theirs);
+        sqlite3_close(other);
     }
     // Another connection's write lock, held until let go.
     void holdTheirLock() { ASSERT_EQ(sqlite3_exec(theirs, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK); }
@@ -58,6 +60,8 @@ protected:
     QTemporaryDir dir;
     sqlite3* mine = nullptr;
     sqlite3* theirs = nullptr;
+    // A second connection of this program's, waiting beside mine.
+    sqlite3* other = nullptr;
 };
 
 TEST_F(SqliteBusyWaitTest, TheProgramsBoundIsItsLockWait) {
@@ -110,8 +114,6 @@ TEST_F(SqliteBusyWaitTest, TheWaitsOfOneCommandShareOneBound) {
     const Deadline deadline(60, "writes waiting on another connection's lock");
     constexpr int kBoundMs = 600;
     setLockWaitMs(kBoundMs);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("busy.db")).toUtf8().constData(), &other), SQLITE_OK);
     SqliteBusyWait::install(mine);
     SqliteBusyWait::install(other);
     holdTheirLock();
@@ -135,7 +137,6 @@ TEST_F(SqliteBusyWaitTest, TheWaitsOfOneCommandShareOneBound) {
     EXPECT_EQ(write(other) & 0xff, SQLITE_BUSY);
     EXPECT_GE(msSince(after), kBoundMs - 50) << "a new command did not have the bound to itself";
     letGo();
-    sqlite3_close(other);
 }
 
 // A bound made inside a command (its transaction, its run's works) joins it: once the
@@ -175,8 +176,6 @@ TEST_F(SqliteBusyWaitTest, TwoCommandsAtOnceEachWaitItsOwnBound) {
     const Deadline deadline(60, "writes waiting on another connection's lock");
     constexpr int kBoundMs = 800;
     setLockWaitMs(kBoundMs);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("busy.db")).toUtf8().constData(), &other), SQLITE_OK);
     SqliteBusyWait::install(mine);
     SqliteBusyWait::install(other);
     holdTheirLock();
@@ -194,7 +193,6 @@ TEST_F(SqliteBusyWaitTest, TwoCommandsAtOnceEachWaitItsOwnBound) {
     EXPECT_GE(first.get(), kBoundMs - 50);
     EXPECT_GE(second.get(), kBoundMs - 50) << "the second command drew on the first one's bound";
     letGo();
-    sqlite3_close(other);
 }
 
 // A wait that gives up tells whose hold it gave up on: their read, which a write of mine
