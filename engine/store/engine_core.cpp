@@ -234,19 +234,28 @@ EngineHost& EngineCore::host() const { return context_.hostOrSilent(); }
 QSqlDatabase EngineCore::connection() const {
     refuseWhileAnotherWorks();
     const Connections::ConnectWait wait = connectWait(host());
-    QSqlDatabase db = Connections::pooled(context_.connString, context_.passwords, wait);
-    // A server restarted while the connection stood idle: opened again, once. One that
-    // does not answer the new connection has gone.
-    if (!openTransactions().contains(db.connectionName()) && Connections::dropIfEnded(db)) {
+    // A connection its server ended, closed by the driver in an earlier statement or found
+    // ended while it stood idle (a restart): opened again, once. A server that does not
+    // answer the new connection has gone, during this command.
+    const auto openedAgain = [&] {
         try {
-            db = Connections::pooled(context_.connString, context_.passwords, wait);
+            return Connections::pooled(context_.connString, context_.passwords, wait);
         } catch (const AppError& e) {
             // A server silent through the connect is told so, never as closed.
             if (e.number() != ErrorNumber::Connection || toldServerSilent(e))
                 throw;
             throw SaveClash::serverGone();
         }
-    }
+    };
+    QSqlDatabase db;
+    if (const QString ended = Connections::closedByServer(context_.connString); ended.isEmpty())
+        db = Connections::pooled(context_.connString, context_.passwords, wait);
+    else if (openTransactions().contains(ended))
+        throw SaveClash::serverGone();  // its transaction ended with it
+    else
+        db = openedAgain();
+    if (!openTransactions().contains(db.connectionName()) && Connections::dropIfEnded(db))
+        db = openedAgain();
     SchemaUpgrade::onOpen(db, dialect(), &host());
     return db;
 }

@@ -446,6 +446,14 @@ bool dropIfEnded(QSqlDatabase& db) {
     return true;
 }
 
+QString closedByServer(const QString& connection) {
+    const QString name = t_keptNames.value(pooledName(connection));
+    if (name.isEmpty())
+        return {};
+    const std::optional<QSqlDatabase> db = lookUp(name);
+    return db && !db->isOpen() && db->driverName() == QLatin1String("QPSQL") ? name : QString();
+}
+
 void ensureNotReplaced(const QSqlDatabase& db) {
     const auto it = kept().constFind(db.connectionName());
     if (it != kept().cend() && replaced(it.value()))

@@ -42,6 +42,11 @@ QSqlDatabase pooled(const QString& connection, PasswordSource* passwords, const 
 // that command ends with its message.
 bool dropIfEnded(QSqlDatabase& db);
 
+// The name of this thread's kept server connection for the string when its driver has
+// closed it on the server's end (a stop, a crash); empty otherwise. The next pooled()
+// opens it afresh.
+QString closedByServer(const QString& connection);
+
 // For a kept connection that has just begun a transaction: throws the AppError of
 // pooled() when its file was replaced meanwhile, so nothing is written to the old one.
 void ensureNotReplaced(const QSqlDatabase& db);

@@ -7,12 +7,22 @@
 #include "platform/db/connections.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/throwaway_pg_server.h"
 
 #include <QSqlQuery>
+#include <QThread>
 #include <libpq-fe.h>
 #include <sys/socket.h>
 
 namespace {
+
+struct KeptCore : EngineCore {
+    using EngineCore::connection;
+    using EngineCore::DataCommand;
+    using EngineCore::EngineCore;
+    using EngineCore::inTransaction;
+    using EngineCore::readValue;
+};
 
 class ServerGoneWords : public DbTest {
 protected:
@@ -20,7 +30,25 @@ protected:
         db = QSqlDatabase();
         Connections::close(kName);
         DbTest::TearDown();
+        ownServer.reset();
     }
+    // Ends the engine's kept connection on the server; the driver hears it in the
+    // statement it runs next and closes the connection.
+    void endKeptConnection(const KeptCore& core) {
+        QSqlDatabase kept = core.connection();
+        PGconn* conn = static_cast<PGconn*>(NativeHandle(kept, server()).handle());
+        ASSERT_NE(conn, nullptr);
+        // From a connection of another session: the test's own statements run on the kept one.
+        Connections::close(kName);
+        db = Connections::open(DatabaseTarget::fromConnectionString(ctx.connString), nullptr, kName);
+        QSqlQuery end(db);
+        ASSERT_TRUE(end.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(PQbackendPID(conn))));
+        ASSERT_TRUE(end.next() && end.value(0).toBool());
+        for (int i = 0; i < 3 && kept.isOpen(); ++i)
+            raised([&] { execStatement(kept, server(), {QStringLiteral("SELECT 1")}); });
+        ASSERT_FALSE(kept.isOpen()) << "the driver kept the ended connection open";
+    }
+    std::unique_ptr<ThrowawayPgServer> ownServer;
     // A connection of the test's own whose socket is shut under it, as a server that
     // went away leaves it; inside a transaction when asked.
     void openAndBreak(bool inTransaction) {
@@ -100,6 +128,50 @@ TEST_P(ServerGoneWords, AStatementOnAConnectionTheDriverClosedIsToldTheServerGon
         EXPECT_EQ(error.description(), gone);
     }
     EXPECT_FALSE(db.isOpen()) << "the driver kept the ended connection open";
+}
+
+// The server ended a command's connection under a statement and then stopped: the
+// command's next statement is told the server gone (not a connect refused, as though the
+// command had never reached it).
+TEST_P(ServerGoneWords, AStatementAfterTheServerEndedTheConnectionAndStoppedIsToldTheServerGone) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ownServer = emptyOnOwnServer();
+    ASSERT_NE(ownServer, nullptr);
+    const KeptCore core(ctx);
+    endKeptConnection(core);
+    ownServer->shutDown();
+    while (!ownServer->shutDownDone())
+        QThread::msleep(10);
+    const AppError error = raised([&] { core.readValue({QStringLiteral("SELECT COUNT(*) FROM tblEst")}); });
+    EXPECT_EQ(error.number(), ErrorNumber::ServerGone) << error.description().toStdString();
+    EXPECT_EQ(error.description(), SaveClash::serverGone().description());
+}
+
+// The connection of an open transaction ended under it: the transaction's later work is
+// refused as the server gone, never written on a new connection of its own, which would
+// keep it while the transaction's earlier work is lost.
+TEST_P(ServerGoneWords, WorkOfATransactionWhoseConnectionEndedIsNotWrittenElsewhere) {
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const KeptCore core(ctx);
+    std::optional<AppError> nested;
+    const AppError error = raised([&] {
+        core.inTransaction([&](Transaction& tx) {
+            tx.exec({QStringLiteral("INSERT INTO tblUserDef (ID, [Code], Digit, [Description]) VALUES (1, 'A', 1, "
+                                    "'first')")});
+            endKeptConnection(core);
+            nested = raised([&] {
+                core.DataCommand({QStringLiteral("INSERT INTO tblUserDef (ID, [Code], Digit, [Description]) VALUES "
+                                                 "(2, 'B', 1, 'second')")});
+            });
+            throw *nested;
+        });
+    });
+    ASSERT_TRUE(nested.has_value());
+    EXPECT_EQ(nested->number(), ErrorNumber::ServerGone) << nested->description().toStdString();
+    EXPECT_EQ(error.number(), ErrorNumber::ServerGone) << error.description().toStdString();
+    EXPECT_EQ(count(QStringLiteral("tblUserDef")), 0) << "a part of the transaction's work was stored";
 }
 
 VAD_SERVER_KIND(ServerGoneWords);
