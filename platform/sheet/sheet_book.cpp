@@ -666,17 +666,23 @@ void SheetBook::forgetPartsNotKept() {
         s->partsNotKept.clear();
 }
 
-bool SheetBook::editable(int sheet, const CellRange& range) const {
+bool SheetBook::editable(int sheet, const CellRange& range) {
     const SheetData& s = *sheets_[sheet - 1];
     if (!s.protection.on)
         return true;
-    if (qint64(range.rows()) * range.cols() > MaxCellsAtOnce)
-        return false;
-    for (int r = range.row1; r <= range.row2; ++r)
-        for (int c = range.col1; c <= range.col2; ++c)
-            if (formats_.at(s.formatAt(r, c)).locked)
-                return false;
-    return true;
+    const CellRange refused = [&]() -> CellRange {
+        if (qint64(range.rows()) * range.cols() > MaxCellsAtOnce)
+            return range;
+        for (int r = range.row1; r <= range.row2; ++r)
+            for (int c = range.col1; c <= range.col2; ++c)
+                if (formats_.at(s.formatAt(r, c)).locked)
+                    return {r, c, r, c};
+        return {};
+    }();
+    if (refused.isEmpty())
+        return true;
+    emit protectionRefused(sheet, refused);
+    return false;
 }
 
 void SheetBook::touch(int sheet, const CellRange& range) {

@@ -284,10 +284,16 @@ signals:
     void cutMarkChanged();
     // A formula was refused where it was to be stored; why, in words for the user.
     void formulaRefused(const QString& why);
+    // An edit was refused: it would change cells that the sheet's protection keeps. The
+    // first locked cell met, or the whole block where it moves cells (an insertion, a
+    // deletion) or is too large to look through.
+    void protectionRefused(int sheet, const CellRange& cells);
 
 private:
     bool validSheet(int sheet) const { return sheet >= 1 && sheet <= sheetCount(); }
-    bool editable(int sheet, const CellRange& range) const;
+    // Whether the edit of range may go on; where the sheet's protection refuses it, says
+    // so (protectionRefused).
+    bool editable(int sheet, const CellRange& range);
     void touch(int sheet, const CellRange& range);
     // Cells whose content changed: touched, and the formulas depending on them computed.
     void edited(int sheet, const CellRange& range);

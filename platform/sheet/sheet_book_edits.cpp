@@ -282,8 +282,13 @@ bool SheetBook::deleteRange(const CellRange& range, int kind) { return shiftRang
 bool SheetBook::shiftRange(int sheet, const CellRange& range, int kind, bool insert) {
     if (!validSheet(sheet) || range.isEmpty() || kind < ShiftKind::Horizontal || kind > ShiftKind::Columns)
         return false;
-    if (sheets_[sheet - 1]->protection.on)
+    if (sheets_[sheet - 1]->protection.on) {
+        // The whole rows or columns that would move, or the block.
+        emit protectionRefused(sheet, kind == ShiftKind::Rows      ? CellRange{range.row1, 1, range.row2, MaxCol}
+                                      : kind == ShiftKind::Columns ? CellRange{1, range.col1, MaxRow, range.col2}
+                                                                   : range);
         return false;
+    }
     dropHistory();
     if (kind == ShiftKind::Vertical && range.wholeRows())
         kind = ShiftKind::Rows;

@@ -78,21 +78,29 @@ WorksheetWindow::WorksheetWindow(EngineContext& context, MainFrame& frame, QWidg
             UserPrompts::show({QMessageBox::Warning, {}, std::exchange(*refusal, {})});
         });
     });
-    // Typing into a cell the sheet's protection keeps is refused with words, once for the
-    // keys typed before the message shows.
-    auto protectedCell = std::make_shared<QString>();
-    connect(ss_, &SheetWidget::typingRefused, this, [this, protectedCell](int row, int col) {
-        if (!protectedCell->isEmpty())
+    // Typing, deleting, pasting or inserting where the sheet's protection keeps the cells
+    // is refused with words, once for the keys typed before the message shows.
+    auto protectedCells = std::make_shared<CellRange>();
+    const auto tellProtected = [this, protectedCells](const CellRange& cells) {
+        if (!protectedCells->isEmpty())
             return;
-        *protectedCell = CellAddress::CellRef(row, col);
-        QTimer::singleShot(0, this, [protectedCell] {
+        *protectedCells = cells;
+        QTimer::singleShot(0, this, [protectedCells] {
+            const CellRange told = std::exchange(*protectedCells, {});
+            const QString what = told.rows() == 1 && told.cols() == 1
+                                     ? QStringLiteral("The cell %1 is").arg(told.toString())
+                                     : QStringLiteral("The cells %1 are").arg(told.toString());
             UserPrompts::show({QMessageBox::Warning,
                                {},
-                               QStringLiteral("The cell %1 is on a protected sheet and cannot be changed. "
-                                              "Format > Sheet > Protection takes the sheet's protection off.")
-                                   .arg(std::exchange(*protectedCell, {}))});
+                               what + QStringLiteral(" on a protected sheet and cannot be changed. "
+                                                     "Format > Sheet > Protection takes the sheet's protection off.")});
         });
+    };
+    connect(ss_, &SheetWidget::typingRefused, this, [tellProtected](int row, int col) {
+        tellProtected({row, col, row, col});
     });
+    connect(&book(), &SheetBook::protectionRefused, this,
+            [tellProtected](int, const CellRange& cells) { tellProtected(cells); });
     frame_.setChildMenus(this, menus_);
 }
 

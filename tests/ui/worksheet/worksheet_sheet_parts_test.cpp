@@ -1,6 +1,6 @@
 // What the window shows of a workbook's sheets beyond their cells, each opened as a
 // person opens it (File > Open) and checked on the painted window: merged cells as one
-// cell, no tab for a hidden sheet, typing into a protected cell refused with words, and
+// cell, no tab for a hidden sheet, any edit of a protected cell refused with words, and
 // columns as wide as LibreOffice lays them out.
 #include "platform/sheet/sheet_model.h"
 #include "platform/sheet_view/formula_bar.h"
@@ -151,6 +151,47 @@ TEST_F(WorksheetSheetParts, TypingIntoAProtectedCellIsRefusedWithWords) {
     TypeIntoSheet(window, "B1", "open");
     EXPECT_TRUE(program.texts().isEmpty());
     EXPECT_EQ(ShownInSheet(window, "B1"), QStringLiteral("open"));
+}
+
+// Deleting, cutting, pasting or inserting rows where a protected sheet keeps the cells is
+// refused with the same words as typing, naming what was kept; nothing changes.
+TEST_F(WorksheetSheetParts, EveryEditOfProtectedCellsIsRefusedWithWords) {
+    openBook("protected.xlsx", QStringLiteral("ws['A1'] = 'kept'\n"
+                                              "ws['B1'] = 'free'\n"
+                                              "ws['B1'].protection = Protection(locked=False)\n"
+                                              "ws.protection.sheet = True\n"));
+    const QString tail = QStringLiteral(" on a protected sheet and cannot be changed. Format > Sheet > Protection "
+                                        "takes the sheet's protection off.");
+    struct Edit {
+        const char* what;
+        std::function<void()> run;
+        QString words;
+    };
+    const Edit edits[] = {
+        {"the Delete key", [&] { QTest::keyClick(view(), Qt::Key_Delete); }, QStringLiteral("The cell A1 is") + tail},
+        {"Ctrl+X", [&] { QTest::keyClick(view(), Qt::Key_X, Qt::ControlModifier); },
+         QStringLiteral("The cell A1 is") + tail},
+        {"Ctrl+V of the unlocked B1",
+         [&] {
+             ClickSheetCell(window, "B1");
+             QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+             ClickSheetCell(window, "A1");
+             QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+         },
+         QStringLiteral("The cell A1 is") + tail},
+        {"Insert > Rows", [&] { clickMenuItem("mnuInsert", "mnuInsertRows"); },
+         QStringLiteral("The cells 1:1 are") + tail},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        ClickSheetCell(window, "A1");
+        program.clear();
+        edit.run();
+        QApplication::processEvents();
+        EXPECT_EQ(program.texts(), QStringList{edit.words});
+        EXPECT_EQ(ShownInSheet(window, "A1"), QStringLiteral("kept"));
+        EXPECT_EQ(ShownInSheet(window, "B1"), QStringLiteral("free"));
+    }
 }
 
 // A column is as wide as LibreOffice lays it out: its stored width in digits of the book's
