@@ -57,14 +57,7 @@ protected:
         settings.write(SettingKey::DefaultWeightDate, kFirstWeightDate);
         ChooseAugust2002ByOutlet(settings);
     }
-    void TearDown() override {
-        if (server)
-            server->thaw();
-        DbTest::TearDown();
-        server.reset();
-    }
-
-    std::unique_ptr<ThrowawayPgServer> server;
+    ThrowawayPgServer* server = nullptr;
     QTemporaryDir config;
 };
 

@@ -75,7 +75,6 @@ protected:
         host.reset();
         shell.reset();
         DbTest::TearDown();
-        server.reset();
     }
 
     // The window of that kind the user sees (a closed one may still be in the list).
@@ -98,7 +97,7 @@ protected:
         child<QComboBox>(series, "cmbPeriod")->setEditText(QStringLiteral("12"));
     }
 
-    std::unique_ptr<ThrowawayPgServer> server;
+    ThrowawayPgServer* server = nullptr;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<AppHost> host;
     CompileWindow* compile = nullptr;

@@ -148,13 +148,7 @@ protected:
         QSettingsStore settings(ChildSettingsFile(config.path()));
         ConfigureChildDatabase(settings, ctx);
     }
-    void TearDown() override {
-        if (server)
-            server->thaw();
-        DbTest::TearDown();
-        server.reset();
-    }
-    std::unique_ptr<ThrowawayPgServer> server;
+    ThrowawayPgServer* server = nullptr;
     QTemporaryDir config;
 };
 

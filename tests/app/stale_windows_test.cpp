@@ -1186,10 +1186,6 @@ protected:
         ASSERT_NE(server, nullptr);
         EngineContext::global().connString = ctx.connString;
     }
-    void TearDown() override {
-        SavingWindows::TearDown();
-        server.reset();
-    }
     // The server shut down as an administrator does, its sessions ended.
     void stopServer() {
         server->shutDown();
@@ -1199,7 +1195,7 @@ protected:
             QThread::msleep(20);
         ASSERT_TRUE(server->shutDownDone());
     }
-    std::unique_ptr<ThrowawayPgServer> server;
+    ThrowawayPgServer* server = nullptr;
 };
 
 // The server stopped while a window shows the record its user changed: its Save tells,

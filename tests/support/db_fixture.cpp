@@ -53,12 +53,16 @@ void DbTest::SetUp() {
 }
 
 void DbTest::TearDown() {
+    // A frozen server of the test's own would hold every goodbye below.
+    if (ownServer_)
+        ownServer_->thaw();
     endAnotherUsersSave();
     endAnotherProgramsRead();
     releaseWrites();
     Connections::release(ctx.connString);
     if (!pgDatabase.isEmpty())
         PgTestServer::instance()->dropDatabase(pgDatabase);
+    ownServer_.reset();
 }
 
 namespace {
@@ -385,14 +389,14 @@ bool DbTest::replacedByExample() {
     return true;
 }
 
-std::unique_ptr<ThrowawayPgServer> DbTest::exampleOnOwnServer() {
-    std::unique_ptr<ThrowawayPgServer> server = emptyOnOwnServer();
+ThrowawayPgServer* DbTest::exampleOnOwnServer() {
+    ThrowawayPgServer* server = emptyOnOwnServer();
     if (server)
         loadExample();
     return server;
 }
 
-std::unique_ptr<ThrowawayPgServer> DbTest::emptyOnOwnServer() {
+ThrowawayPgServer* DbTest::emptyOnOwnServer() {
     auto server = std::make_unique<ThrowawayPgServer>();
     if (!server->started()) {
         ADD_FAILURE() << server->failure().toStdString();
@@ -406,5 +410,6 @@ std::unique_ptr<ThrowawayPgServer> DbTest::emptyOnOwnServer() {
     }
     Connections::release(ctx.connString);
     ctx.connString = server->connectionString(QStringLiteral("vad"));
-    return server;
+    ownServer_ = std::move(server);
+    return ownServer_.get();
 }

@@ -6,6 +6,7 @@
 #include "platform/core/app_error.h"
 #include "tests/support/deadline.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/throwaway_pg_server.h"
 
 #include <QTemporaryDir>
 #include <QVariantList>
@@ -31,8 +32,6 @@ public:
     TestsOwnStatements& operator=(const TestsOwnStatements&) = delete;
     static bool now();
 };
-
-class ThrowawayPgServer;
 
 class DbTest : public ::testing::TestWithParam<DbKind> {
 protected:
@@ -68,10 +67,11 @@ protected:
     bool replacedByExample();
     // Moves the test onto a PostgreSQL server of its own, which it may freeze, shut down
     // and start again: a database made there with the example register. Null, with the
-    // failure added, when none could be had.
-    std::unique_ptr<ThrowawayPgServer> exampleOnOwnServer();
+    // failure added, when none could be had. The server is the test's until TearDown,
+    // which thaws it first and stops it last.
+    ThrowawayPgServer* exampleOnOwnServer();
     // The same with the reference rows alone, no register.
-    std::unique_ptr<ThrowawayPgServer> emptyOnOwnServer();
+    ThrowawayPgServer* emptyOnOwnServer();
     // Every later read of table waits until releaseReads(table), however fast the machine:
     // the table is swapped for a view of it whose rows never come (an endless count on
     // SQLite, a day's sleep on a server), which only a stop of the statement ends.
@@ -110,6 +110,7 @@ protected:
     void endHoldBound(const std::string& hold) { holdBounds_.erase(hold); }
     QTemporaryDir dir;
     QString pgDatabase;
+    std::unique_ptr<ThrowawayPgServer> ownServer_;
 };
 
 std::string dbKindName(const ::testing::TestParamInfo<DbKind>& info);

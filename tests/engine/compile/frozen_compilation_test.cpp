@@ -37,9 +37,8 @@ protected:
             server->thaw();
         Connections::close(kWatcher);
         DbTest::TearDown();
-        server.reset();
     }
-    std::unique_ptr<ThrowawayPgServer> server;
+    ThrowawayPgServer* server = nullptr;
     const QString kWatcher = QStringLiteral("vad-test-watcher");
 };
 

@@ -30,7 +30,6 @@ protected:
         db = QSqlDatabase();
         Connections::close(kName);
         DbTest::TearDown();
-        ownServer.reset();
     }
     // Ends the engine's kept connection on the server; the driver hears it in the
     // statement it runs next and closes the connection.
@@ -48,7 +47,6 @@ protected:
             raised([&] { execStatement(kept, server(), {QStringLiteral("SELECT 1")}); });
         ASSERT_FALSE(kept.isOpen()) << "the driver kept the ended connection open";
     }
-    std::unique_ptr<ThrowawayPgServer> ownServer;
     // A connection of the test's own whose socket is shut under it, as a server that
     // went away leaves it; inside a transaction when asked.
     void openAndBreak(bool inTransaction) {
@@ -136,7 +134,7 @@ TEST_P(ServerGoneWords, AStatementOnAConnectionTheDriverClosedIsToldTheServerGon
 TEST_P(ServerGoneWords, AStatementAfterTheServerEndedTheConnectionAndStoppedIsToldTheServerGone) {
     if (IsSkipped() || HasFatalFailure())
         return;
-    ownServer = emptyOnOwnServer();
+    ThrowawayPgServer* ownServer = emptyOnOwnServer();
     ASSERT_NE(ownServer, nullptr);
     const KeptCore core(ctx);
     endKeptConnection(core);

@@ -46,9 +46,8 @@ protected:
             server->thaw();
         Connections::close(kSide);
         DbTest::TearDown();
-        server.reset();
     }
-    std::unique_ptr<ThrowawayPgServer> server;
+    ThrowawayPgServer* server = nullptr;
     const QString kSide = QStringLiteral("vad-test-side");
 
     // A run that keeps a row, then reads on a connection of its own beside the windows

@@ -332,11 +332,7 @@ protected:
         server = emptyOnOwnServer();
         ASSERT_NE(server, nullptr);
     }
-    void TearDown() override {
-        WriterPairsTest::TearDown();
-        server.reset();
-    }
-    std::unique_ptr<ThrowawayPgServer> server;
+    ThrowawayPgServer* server = nullptr;
 };
 
 TEST_P(RunsOnOwnServerTest, EveryRunWhoseServerStoppedIsToldInThePlainWords) {

@@ -98,8 +98,3 @@ void CompileOnOwnServer::SetUp() {
     server = exampleOnOwnServer();
     ASSERT_NE(server, nullptr);
 }
-
-void CompileOnOwnServer::TearDown() {
-    CompileScreen::TearDown();
-    server.reset();
-}

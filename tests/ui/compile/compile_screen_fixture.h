@@ -53,7 +53,6 @@ protected:
 class CompileOnOwnServer : public CompileScreen {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    std::unique_ptr<ThrowawayPgServer> server;
+    ThrowawayPgServer* server = nullptr;
 };
