@@ -16,11 +16,17 @@ QString quoted(const QString& identifier) {
     return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-QStringList columnsOf(SqliteFile& db, const QString& schema, const QString& table) {
+// The table's columns; none where the file has no such table.
+QStringList columnsIn(SqliteFile& db, const QString& schema, const QString& table) {
     QSqlQuery info = db.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, table));
     QStringList names;
     while (info.next())
         names << info.value(1).toString();
+    return names;
+}
+
+QStringList columnsOf(SqliteFile& db, const QString& schema, const QString& table) {
+    const QStringList names = columnsIn(db, schema, table);
     if (names.isEmpty())
         throw AppError(ErrorNumber::General, QStringLiteral("no such table: %1.%2").arg(schema, table));
     return names;
@@ -33,14 +39,6 @@ bool sameColumns(QStringList a, QStringList b) {
         list->sort();
     }
     return a == b;
-}
-
-bool hasTable(SqliteFile& db, const QString& schema, const QString& table) {
-    return db
-        .exec({QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")
-                   .arg(schema),
-               {table}})
-        .next();
 }
 
 AppError missingFile(const QString& path) {
@@ -96,7 +94,7 @@ bool UpdateTable(const QString& strSourceDB, const QString& strDesDB, const QStr
             // of its clones goes with the rows it marked, so that a variety added later under
             // such a code is deleted as any variety, keeping its prices.
             if (strTBName == QLatin1String("tblProd") &&
-                hasTable(db, QStringLiteral("main"), QStringLiteral("tblClone")))
+                !columnsIn(db, QStringLiteral("main"), QStringLiteral("tblClone")).isEmpty())
                 db.exec("DELETE FROM main.tblClone");
             db.exec("COMMIT");
             lngOldRec = deleted;

@@ -44,21 +44,29 @@ QMdiSubWindow* ShowMaximized(QMdiArea& area, QWidget* window) {
     return sub;
 }
 
-TEST(FrontFocus, AWindowWhoseFieldWentWhileItsBoxWasUpIsInFrontAgain) {
+// The program's main window as a test has it: its area holds the windows, and the
+// program's state comes back as it was after the test.
+struct TestScreen {
     ProgramStateGuard program;
-    UserPrompts::setBoxHandler(nullptr);
     EngineContext context;
     QMainWindow main;
-    auto* area = new QMdiArea(&main);
+    QMdiArea* area = new QMdiArea(&main);
+    TestScreen() { main.setCentralWidget(area); }
+};
+
+TEST(FrontFocus, AWindowWhoseFieldWentWhileItsBoxWasUpIsInFrontAgain) {
+    TestScreen screen;
+    UserPrompts::setBoxHandler(nullptr);
+    QMainWindow& main = screen.main;
+    QMdiArea* area = screen.area;
     area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
-    main.setCentralWidget(area);
     // Behind it a window with a control that takes the focus, first in the main window's
     // order of controls, as the Main Menu's buttons are.
     auto* menu = new QWidget;
     auto* controls = new QVBoxLayout(menu);
     controls->addWidget(new QLineEdit(menu));
     area->addSubWindow(menu)->showMaximized();
-    auto* window = new FieldWindow(context);
+    auto* window = new FieldWindow(screen.context);
     QMdiSubWindow* sub = ShowMaximized(*area, window);
     main.show();
     DesktopFocus desktop(main);
@@ -85,12 +93,10 @@ TEST(FrontFocus, AWindowWhoseFieldWentWhileItsBoxWasUpIsInFrontAgain) {
 TEST(FrontFocus, TheFieldTheUserWorksInTakesTheFocusBackWhenItShowsAgain) {
     for (const bool typedMeanwhile : {false, true}) {
         SCOPED_TRACE(typedMeanwhile ? "typed into the first field meanwhile" : "nothing typed meanwhile");
-        ProgramStateGuard program;
-        EngineContext context;
-        QMainWindow main;
-        auto* area = new QMdiArea(&main);
-        main.setCentralWidget(area);
-        auto* window = new FieldWindow(context);
+        TestScreen screen;
+        QMainWindow& main = screen.main;
+        QMdiArea* area = screen.area;
+        auto* window = new FieldWindow(screen.context);
         ShowMaximized(*area, window);
         main.show();
         main.activateWindow();
@@ -112,13 +118,11 @@ TEST(FrontFocus, TheFieldTheUserWorksInTakesTheFocusBackWhenItShowsAgain) {
 // typed in last takes it back once the box has closed, so that Space does not run the
 // command again.
 TEST(FrontFocus, TheFieldTakesTheFocusBackFromTheButtonWhoseBoxClosed) {
-    ProgramStateGuard program;
+    TestScreen screen;
     UserPrompts::setBoxHandler(nullptr);
-    EngineContext context;
-    QMainWindow main;
-    auto* area = new QMdiArea(&main);
-    main.setCentralWidget(area);
-    auto* window = new FieldWindow(context);
+    QMainWindow& main = screen.main;
+    QMdiArea* area = screen.area;
+    auto* window = new FieldWindow(screen.context);
     auto* button = new QPushButton(QStringLiteral("Delete"), window);
     window->layout()->addWidget(button);
     QStringList asked;
