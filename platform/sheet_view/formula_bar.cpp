@@ -23,14 +23,10 @@ FormulaBar::FormulaBar(SheetBook* book, QWidget* parent)
         if (entry_->isReadOnly())
             return;
         entry_->setModified(false);
-        const int row = book_->activeRow(), col = book_->activeCol();
-        const bool refused = book_->isCellProtected(row, col);
-        if (!refused)
-            book_->setEntry(row, col, entry_->text());
+        // A cell the sheet's protection keeps is refused, and said so, by the book.
+        book_->setEntry(book_->activeRow(), book_->activeCol(), entry_->text());
         refresh();
         emit entryDone();
-        if (refused)
-            emit typingRefused(row, col);
     });
     entry_->installEventFilter(this);
     connect(book_, &SheetBook::selectionChanged, this, &FormulaBar::refresh);

@@ -20,8 +20,6 @@ public:
 signals:
     void goToRequested(const QString& reference);
     void entryDone();
-    // An entry for a cell the sheet's protection keeps was not stored.
-    void typingRefused(int row, int col);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

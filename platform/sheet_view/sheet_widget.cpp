@@ -43,7 +43,6 @@ SheetWidget::SheetWidget(QWidget* parent)
     });
     connect(view_, &SheetTableView::entryStored, this, &SheetWidget::entryStored);
     connect(view_, &SheetTableView::typingRefused, this, &SheetWidget::typingRefused);
-    connect(formulaBar_, &FormulaBar::typingRefused, this, &SheetWidget::typingRefused);
     connect(book_, &SheetBook::sheetsChanged, this, &SheetWidget::refreshTabs);
     connect(book_, &SheetBook::cutMarkChanged, this, &SheetWidget::cutMarkEnded);
     tabs_->installEventFilter(this);

@@ -58,8 +58,9 @@ public:
 signals:
     // An entry typed into a cell, or into the formula bar for the active cell, has been stored.
     void entryStored(int row, int col);
-    // Typing into a cell of the active sheet, or an entry for it in the formula bar, was
-    // refused: the sheet's protection keeps the cell.
+    // Typing into a cell of the active sheet was refused, the cell's editor not opened:
+    // the sheet's protection keeps the cell. (An entry in the formula bar is refused by the
+    // book, SheetBook::protectionRefused.)
     void typingRefused(int row, int col);
 
 protected:
